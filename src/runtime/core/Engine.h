@@ -1,0 +1,77 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "runtime/core/Scene.h"
+#include "runtime/core/Service.h"
+#include "runtime/core/Time.h"
+
+namespace lt {
+
+/// One running game: the scene, the clock, the services and the frame loop (see Service.h for the
+/// frame order).
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Scene& scene() { return *m_scene; }
+    Time& time() { return m_time; }
+    const Time& time() const { return m_time; }
+
+    /// Adds a service; hooks run in the order services were added.
+    template <class S>
+    S& addService(std::unique_ptr<S> service) {
+        S& s = *service;
+        m_services.push_back({&serviceKey<S>, std::move(service)});
+        return s;
+    }
+    template <class S>
+    S* service() const {
+        for (const auto& e : m_services)
+            if (e.key == &serviceKey<S>) return static_cast<S*>(e.service.get());
+        return nullptr;
+    }
+    const std::vector<Service*> services() const;
+
+    /// Runs one frame of `dt` seconds of real time (scaled by the time scale for game time).
+    void frame(float dt);
+    /// Advances real time only (the app counts real time for realtimeSinceStartup).
+    void setRealtime(double seconds) { m_time.realtimeSinceStartup = seconds; }
+
+    /// Notifications for the scene manager around a level switch.
+    void notifySceneUnloaded();
+    void notifySceneLoaded();
+
+    void requestQuit() { m_quit = true; }
+    bool quitRequested() const { return m_quit; }
+    /// Shuts services down (commits the store); the destructor calls it too.
+    void shutdown();
+
+private:
+    template <class S>
+    static inline const char serviceKey = 0;
+    struct Entry {
+        const void* key;
+        std::unique_ptr<Service> service;
+    };
+    Time m_time;
+    double m_accumulator = 0;
+    std::unique_ptr<Scene> m_scene;
+    std::vector<Entry> m_services;
+    bool m_quit = false;
+    bool m_shutDown = false;
+};
+
+template <class S>
+S* Scene::service() const {
+    return m_engine ? m_engine->service<S>() : nullptr;
+}
+template <class S>
+S* Component::service() const {
+    return m_scene->service<S>();
+}
+
+}  // namespace lt
