@@ -112,6 +112,7 @@ public:
 private:
     friend class Scene;
     friend class GameObject;
+    friend Scene* sceneOf(const Component& c);
     GameObject* m_object = nullptr;
     Scene* m_scene = nullptr;
     const ComponentType* m_type = nullptr;

@@ -69,7 +69,7 @@ GameObject* resolveObject(const Scene* scene, Handle h) { return scene ? scene->
 Component* resolveComponent(const Scene* scene, Handle h) { return scene ? scene->resolveComponent(h) : nullptr; }
 Scene* sceneOf(const GameObject& o) { return &o.scene(); }
 Handle handleOf(const GameObject& o) { return o.handle(); }
-Scene* sceneOf(const Component& c) { return &c.scene(); }
+Scene* sceneOf(const Component& c) { return c.m_scene; }  // null for a component outside any scene
 Handle handleOf(const Component& c) { return c.handle(); }
 
 }  // namespace lt

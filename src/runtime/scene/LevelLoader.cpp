@@ -1,0 +1,738 @@
+#include "runtime/scene/LevelLoader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+#include "runtime/core/Engine.h"
+#include "runtime/core/Layers.h"
+#include "runtime/core/Log.h"
+#include "runtime/scene/LevelIds.h"
+#include "runtime/scene/TypeRegistry.h"
+
+namespace lt {
+
+namespace fs = std::filesystem;
+
+// --- The expanded level ----------------------------------------------------------------------------
+
+namespace {
+
+/// Where a piece of level data was written, and the id scope its references resolve in.
+struct Origin {
+    std::string file;
+    std::string pointer;
+    std::string scope;
+};
+
+struct CompDesc {
+    const TypeInfo* type = nullptr;
+    bool enabled = true;
+    Origin origin;                            // of the component object
+    std::map<std::string, Json> fields;       // field name -> value
+    std::map<std::string, Origin> fieldFrom;  // field name -> where that value was written
+};
+
+struct ObjDesc {
+    std::string id;  // scoped id, e.g. "station/glass"; empty when the object has none
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool active = true;
+    Vec3 position{0};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1};
+    std::vector<CompDesc> components;
+    int parent = -1;
+    Origin origin;
+};
+
+std::string escapePointer(std::string_view key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
+    return out;
+}
+
+std::string joinScope(const std::string& scope, const std::string& id) { return scope.empty() ? id : scope + "/" + id; }
+
+bool validName(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == ' ')) return false;
+    return true;
+}
+
+}  // namespace
+
+struct PreparedLevel {
+    std::string name;
+    std::string file;
+    std::string assetsDir;
+    std::vector<ObjDesc> objects;  // parents before their children
+    std::unordered_map<std::string, int> byId;
+    std::map<std::string, std::pair<Json, Origin>> settings;
+    mutable std::map<std::string, std::shared_ptr<void>> assets;
+};
+
+const std::string& preparedName(const PreparedLevel& level) { return level.name; }
+size_t preparedObjectCount(const PreparedLevel& level) { return level.objects.size(); }
+
+std::string PrepareResult::errorText() const {
+    std::string out;
+    for (const auto& e : errors) out += e.str() + "\n";
+    return out;
+}
+
+namespace {
+
+// --- Reading fields: one context for the check pass and the build pass -----------------------------
+
+class Reader final : public ReadContext {
+public:
+    Reader(PreparedLevel& level, std::vector<LevelError>& errors) : m_level(level), m_errors(errors) {}
+
+    void at(const Origin& o) {
+        m_file = o.file;
+        m_scope = o.scope;
+        m_stack.clear();
+        m_base = o.pointer;
+    }
+    void error(std::string_view message) override { m_errors.push_back({m_file, pointer(), std::string(message)}); }
+    void push(std::string_view key) override { m_stack.push_back("/" + escapePointer(key)); }
+    void push(size_t index) override { m_stack.push_back("/" + std::to_string(index)); }
+    void pop() override {
+        if (!m_stack.empty()) m_stack.pop_back();
+    }
+    std::string pointer() const {
+        std::string p = m_base;
+        for (const auto& s : m_stack) p += s;
+        return p;
+    }
+
+    void deferObject(const std::string& ref, std::function<void(GameObject&)> set) override {
+        m_pending.push_back({ref, m_scope, m_file, pointer(), std::move(set), {}, {}});
+    }
+    void deferComponent(const std::string& ref, const std::string& typeName, std::function<bool(Component&)> set) override {
+        m_pending.push_back({ref, m_scope, m_file, pointer(), {}, typeName, std::move(set)});
+    }
+    std::shared_ptr<void> asset(const std::string& kind, const Json& value,
+                                std::shared_ptr<void> (*load)(const Json&, const std::string&, std::string&)) override {
+        const std::string key = kind + "|" + value.dump();
+        if (auto it = m_level.assets.find(key); it != m_level.assets.end()) return it->second;
+        std::string err;
+        std::shared_ptr<void> a;
+        try {
+            a = load(value, m_level.assetsDir, err);
+        } catch (const std::exception& e) {
+            err = e.what();
+        }
+        if (!a) {
+            error(kind + " " + value.dump() + ": " + (err.empty() ? "could not be loaded" : err));
+            return nullptr;
+        }
+        m_level.assets.emplace(key, a);
+        return a;
+    }
+
+    /// Finds the object a reference names: "#id" looks in the current scope, then in each enclosing
+    /// scope out to the level; "#/id" names a level-scope id directly.
+    int resolve(const std::string& ref, const std::string& scope) const {
+        std::string id = ref.substr(1);
+        if (!id.empty() && id.front() == '/') {
+            auto it = m_level.byId.find(id.substr(1));
+            return it == m_level.byId.end() ? -1 : it->second;
+        }
+        std::string s = scope;
+        for (;;) {
+            auto it = m_level.byId.find(joinScope(s, id));
+            if (it != m_level.byId.end()) return it->second;
+            if (s.empty()) return -1;
+            const size_t slash = s.rfind('/');
+            s = slash == std::string::npos ? std::string() : s.substr(0, slash);
+        }
+    }
+
+    struct Pending {
+        std::string ref, scope, file, pointer;
+        std::function<void(GameObject&)> setObject;
+        std::string typeName;
+        std::function<bool(Component&)> setComponent;
+    };
+    std::vector<Pending>& pending() { return m_pending; }
+    void reportAt(const Pending& p, std::string message) { m_errors.push_back({p.file, p.pointer, std::move(message)}); }
+
+private:
+    PreparedLevel& m_level;
+    std::vector<LevelError>& m_errors;
+    std::string m_file;
+    std::string m_scope;
+    std::string m_base;
+    std::vector<std::string> m_stack;
+    std::vector<Pending> m_pending;
+};
+
+void readFields(const CompDesc& cd, Component& c, Reader& r) {
+    for (const auto& [name, value] : cd.fields) {
+        const FieldInfo* f = cd.type->field(name);
+        if (!f) continue;  // reported while expanding
+        const auto from = cd.fieldFrom.find(name);
+        r.at(from->second);
+        f->codec->read(value, f->access(c), r);
+    }
+}
+
+/// Which components of a target object a component reference may pick: those of the named type, or
+/// every component when the name is a base class that level data does not register (e.g. Collider).
+template <class GetComp>
+bool resolveComponentRef(const ObjDesc& target, const std::string& typeName, const std::function<bool(Component&)>& set,
+                         GetComp&& component) {
+    const bool registered = TypeRegistry::global().find(typeName) != nullptr;
+    for (size_t i = 0; i < target.components.size(); ++i) {
+        if (registered && target.components[i].type->name != typeName) continue;
+        if (Component* c = component(i); c && set(*c)) return true;
+    }
+    return false;
+}
+
+std::string componentList(const ObjDesc& o) {
+    std::string s;
+    for (const auto& c : o.components) s += (s.empty() ? "" : ", ") + c.type->name;
+    return s.empty() ? "none" : s;
+}
+
+// --- Expansion: objects, templates and overrides -------------------------------------------------
+
+const char* const kObjectKeys[] = {"id", "name", "tag", "layer", "active", "position", "rotation", "scale",
+                                   "components", "children", "template", "overrides", "comment"};
+
+class Expander {
+public:
+    Expander(PreparedLevel& level, std::vector<LevelError>& errors) : m_level(level), m_errors(errors) {}
+
+    void err(const std::string& file, const std::string& pointer, std::string message) {
+        m_errors.push_back({file, pointer, std::move(message)});
+    }
+
+    /// Adds one object (and its subtree) from level or template data; returns its index or -1.
+    int expand(const Json& j, const std::string& file, const std::string& ptr, const std::string& scope, int parent) {
+        if (!j.is_object()) {
+            err(file, ptr, "an object must be a JSON object, found " + j.dump().substr(0, 60));
+            return -1;
+        }
+        checkKeys(j, file, ptr);
+        std::string localId;
+        if (j.contains("id")) {
+            if (!j["id"].is_string() || !validName(j["id"].get<std::string>()) ||
+                j["id"].get<std::string>().find('/') != std::string::npos) {
+                err(file, ptr + "/id", "an id is a non-empty text of letters, digits, '_', '-', '.' or spaces, found " + j["id"].dump());
+            } else {
+                localId = j["id"].get<std::string>();
+            }
+        }
+        int index;
+        if (j.contains("template")) {
+            if (localId.empty()) {
+                err(file, ptr, "a template instance needs an \"id\": references reach inside it as \"#id/inner\"");
+                return -1;
+            }
+            index = expandTemplate(j, file, ptr, scope, localId, parent);
+            if (index < 0) return -1;
+        } else {
+            if (j.contains("overrides")) err(file, ptr + "/overrides", "\"overrides\" only applies to a template instance");
+            index = newObject(parent, {file, ptr, scope});
+            m_level.objects[index].name = localId.empty() ? "Object" : localId;
+        }
+        if (!localId.empty()) registerId(joinScope(scope, localId), index, file, ptr + "/id");
+        patch(index, j, file, ptr, scope);
+        return index;
+    }
+
+private:
+    int newObject(int parent, Origin origin) {
+        ObjDesc o;
+        o.parent = parent;
+        o.origin = std::move(origin);
+        m_level.objects.push_back(std::move(o));
+        return static_cast<int>(m_level.objects.size() - 1);
+    }
+
+    void registerId(const std::string& id, int index, const std::string& file, const std::string& ptr) {
+        auto [it, inserted] = m_level.byId.emplace(id, index);
+        if (!inserted) {
+            const Origin& first = m_level.objects[it->second].origin;
+            err(file, ptr, "duplicate id \"" + id + "\" (first used at " + first.file + ": " + first.pointer + ")");
+            return;
+        }
+        if (m_level.objects[index].id.empty()) m_level.objects[index].id = id;
+    }
+
+    void checkKeys(const Json& j, const std::string& file, const std::string& ptr) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            bool known = false;
+            for (const char* k : kObjectKeys) known = known || it.key() == k;
+            if (!known)
+                err(file, ptr + "/" + escapePointer(it.key()),
+                    "unknown object key \"" + it.key() + "\"; valid: id, name, tag, layer, active, position, rotation, scale, components, children, template, overrides, comment");
+        }
+    }
+
+    const Json* loadTemplate(const std::string& name, const std::string& file, const std::string& ptr) {
+        if (auto it = m_templates.find(name); it != m_templates.end()) return it->second.is_null() ? nullptr : &it->second;
+        Json& slot = m_templates[name];
+        bool safe = !name.empty() && name.find("..") == std::string::npos && name.front() != '/';
+        for (char c : name) safe = safe && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/');
+        if (!safe) {
+            err(file, ptr, "bad template name \"" + name + "\": use letters, digits, '_', '-' and '/' for a file under assets/templates/");
+            return nullptr;
+        }
+        const std::string path = (fs::path(m_level.assetsDir) / "templates" / (name + ".json")).string();
+        std::ifstream in(path);
+        if (!in) {
+            err(file, ptr, "template \"" + name + "\" not found (looked for " + path + ")");
+            return nullptr;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        Json t = Json::parse(ss.str(), nullptr, false);
+        if (t.is_discarded()) {
+            // Re-parse with exceptions for the position of the fault.
+            try {
+                (void)Json::parse(ss.str());
+            } catch (const Json::parse_error& e) {
+                err(path, "", std::string("not valid JSON: ") + e.what());
+            }
+            return nullptr;
+        }
+        if (!t.is_object()) {
+            err(path, "", "a template file holds one object");
+            return nullptr;
+        }
+        t.erase("$schema");
+        if (t.contains("template") && t["template"] == name) {
+            err(path, "/template", "template \"" + name + "\" instantiates itself");
+            return nullptr;
+        }
+        slot = std::move(t);
+        m_templatePaths[name] = path;
+        return &slot;
+    }
+
+    int expandTemplate(const Json& j, const std::string& file, const std::string& ptr, const std::string& scope,
+                       const std::string& localId, int parent) {
+        if (!j["template"].is_string()) {
+            err(file, ptr + "/template", "expected a template name, found " + j["template"].dump());
+            return -1;
+        }
+        const std::string name = j["template"].get<std::string>();
+        if (std::find(m_stack.begin(), m_stack.end(), name) != m_stack.end()) {
+            err(file, ptr + "/template", "template \"" + name + "\" contains itself (through " + m_stack.back() + ")");
+            return -1;
+        }
+        const Json* t = loadTemplate(name, file, ptr + "/template");
+        if (!t) return -1;
+        const std::string innerScope = joinScope(scope, localId);
+        m_stack.push_back(name);
+        // The template's root becomes the instance object; its own id (if any) names it inside.
+        Json root = *t;
+        std::string rootId;
+        if (root.contains("id") && root["id"].is_string()) rootId = root["id"].get<std::string>();
+        root.erase("id");
+        const int index = expand(root, m_templatePaths[name], "", innerScope, parent);
+        m_stack.pop_back();
+        if (index < 0) return -1;
+        if (!rootId.empty()) registerId(joinScope(innerScope, rootId), index, m_templatePaths[name], "/id");
+        m_level.objects[index].name = localId;
+        m_level.objects[index].origin = {file, ptr, scope};
+        // Overrides: partial objects applied to objects inside the instance, keyed by inner id path.
+        if (j.contains("overrides")) {
+            const Json& ov = j["overrides"];
+            if (!ov.is_object()) {
+                err(file, ptr + "/overrides", "expected an object of {\"inner id\": {…}}");
+            } else {
+                for (auto it = ov.begin(); it != ov.end(); ++it) {
+                    const std::string optr = ptr + "/overrides/" + escapePointer(it.key());
+                    auto target = m_level.byId.find(joinScope(innerScope, it.key()));
+                    if (target == m_level.byId.end()) {
+                        err(file, optr, "no object \"" + it.key() + "\" inside template \"" + name + "\"");
+                        continue;
+                    }
+                    if (!it.value().is_object()) {
+                        err(file, optr, "an override is a partial object");
+                        continue;
+                    }
+                    for (const char* banned : {"id", "template", "overrides"})
+                        if (it.value().contains(banned))
+                            err(file, optr + "/" + banned, std::string("\"") + banned + "\" cannot be overridden");
+                    checkKeys(it.value(), file, optr);
+                    patch(target->second, it.value(), file, optr, scope);
+                }
+            }
+        }
+        return index;
+    }
+
+    /// Applies object properties, components and children from `j` (written in `file` at `ptr`,
+    /// references resolving in `scope`) to object `index`.
+    void patch(int index, const Json& j, const std::string& file, const std::string& ptr, const std::string& scope) {
+        auto vec = [&](const char* key, Vec3& out) {
+            if (!j.contains(key)) return;
+            const Json& v = j[key];
+            if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
+                err(file, ptr + "/" + key, std::string("expected [x, y, z], found ") + v.dump());
+                return;
+            }
+            out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+        };
+        ObjDesc* o = &m_level.objects[index];
+        if (j.contains("name")) {
+            if (j["name"].is_string()) o->name = j["name"].get<std::string>();
+            else err(file, ptr + "/name", "expected a text, found " + j["name"].dump());
+        }
+        if (j.contains("tag")) {
+            const Json& t = j["tag"];
+            if (!t.is_string()) {
+                err(file, ptr + "/tag", "expected a tag name, found " + t.dump());
+            } else if (!Layers::isTag(t.get<std::string>())) {
+                std::string valid;
+                for (const auto& n : Layers::tags()) valid += (valid.empty() ? "" : ", ") + n;
+                err(file, ptr + "/tag", "unknown tag \"" + t.get<std::string>() + "\"; tags of the project (assets/project.json): " + valid);
+            } else {
+                o->tag = t.get<std::string>();
+            }
+        }
+        if (j.contains("layer")) {
+            const Json& l = j["layer"];
+            if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) o->layer = l.get<int>();
+            else if (l.is_string() && Layers::nameToLayer(l.get<std::string>()) >= 0) o->layer = Layers::nameToLayer(l.get<std::string>());
+            else {
+                std::string valid;
+                for (int i = 0; i < 32; ++i)
+                    if (!Layers::layerToName(i).empty()) valid += (valid.empty() ? "" : ", ") + Layers::layerToName(i);
+                err(file, ptr + "/layer", "unknown layer " + l.dump() + "; a number 0–31 or one of: " + valid);
+            }
+        }
+        if (j.contains("active")) {
+            if (j["active"].is_boolean()) o->active = j["active"].get<bool>();
+            else err(file, ptr + "/active", "expected true or false, found " + j["active"].dump());
+        }
+        vec("position", o->position);
+        vec("scale", o->scale);
+        if (j.contains("rotation")) {
+            Vec3 e{0};
+            const size_t before = m_errors.size();
+            vec("rotation", e);
+            if (m_errors.size() == before) o->rotation = eulerToQuat(e);
+        }
+        if (j.contains("components")) {
+            const Json& cs = j["components"];
+            if (!cs.is_array()) {
+                err(file, ptr + "/components", "expected a list of components");
+            } else {
+                for (size_t i = 0; i < cs.size(); ++i)
+                    component(index, cs[i], file, ptr + "/components/" + std::to_string(i), scope);
+            }
+        }
+        if (j.contains("children")) {
+            const Json& ch = j["children"];
+            if (!ch.is_array()) {
+                err(file, ptr + "/children", "expected a list of objects");
+            } else {
+                for (size_t i = 0; i < ch.size(); ++i) expand(ch[i], file, ptr + "/children/" + std::to_string(i), scope, index);
+            }
+        }
+    }
+
+    /// A component entry: merged into the object's first component of that type when the entry comes
+    /// from an instance or override and the template already has one ("add": true always appends).
+    void component(int index, const Json& c, const std::string& file, const std::string& ptr, const std::string& scope) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+            err(file, ptr, "a component is {\"type\": \"TypeName\", fields…}");
+            return;
+        }
+        const std::string typeName = c["type"].get<std::string>();
+        const TypeInfo* type = TypeRegistry::global().find(typeName);
+        if (!type) {
+            err(file, ptr + "/type", "unknown component type \"" + typeName + "\"" + suggestion(typeName));
+            return;
+        }
+        ObjDesc& o = m_level.objects[index];
+        CompDesc* target = nullptr;
+        const bool append = c.value("add", false);
+        if (!append) {
+            // An instance or override entry (written in another scope) refines the template's component.
+            for (auto& existing : o.components)
+                if (existing.type == type && existing.origin.scope != scope) {
+                    target = &existing;
+                    break;
+                }
+        }
+        if (!target) {
+            o.components.push_back({});
+            target = &o.components.back();
+            target->type = type;
+            target->origin = {file, ptr, scope};
+        }
+        for (auto it = c.begin(); it != c.end(); ++it) {
+            const std::string& key = it.key();
+            const std::string fptr = ptr + "/" + escapePointer(key);
+            if (key == "type" || key == "add" || key == "comment") continue;
+            if (key == "enabled") {
+                if (it.value().is_boolean()) target->enabled = it.value().get<bool>();
+                else err(file, fptr, "expected true or false, found " + it.value().dump());
+                continue;
+            }
+            if (!type->field(key)) {
+                std::string valid;
+                for (const auto& f : type->fields) valid += (valid.empty() ? "" : ", ") + f.name;
+                err(file, fptr, "unknown field \"" + key + "\" of " + typeName + "; its fields: " + (valid.empty() ? "none" : valid) + ", enabled");
+                continue;
+            }
+            target->fields[key] = it.value();
+            target->fieldFrom[key] = {file, fptr, scope};
+        }
+    }
+
+    static std::string suggestion(const std::string& name) {
+        // The registered type whose name differs least (case-insensitive prefix or small edit distance).
+        auto lower = [](std::string s) {
+            for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            return s;
+        };
+        const std::string n = lower(name);
+        std::string best;
+        size_t bestD = 4;
+        for (const TypeInfo* t : TypeRegistry::global().types()) {
+            const std::string m = lower(t->name);
+            std::vector<size_t> prev(m.size() + 1), cur(m.size() + 1);
+            for (size_t k = 0; k <= m.size(); ++k) prev[k] = k;
+            for (size_t a = 1; a <= n.size(); ++a) {
+                cur[0] = a;
+                for (size_t b = 1; b <= m.size(); ++b)
+                    cur[b] = std::min({prev[b] + 1, cur[b - 1] + 1, prev[b - 1] + (n[a - 1] == m[b - 1] ? 0 : 1)});
+                prev.swap(cur);
+            }
+            if (prev[m.size()] < bestD) {
+                bestD = prev[m.size()];
+                best = t->name;
+            }
+        }
+        return best.empty() ? "" : "; did you mean \"" + best + "\"?";
+    }
+
+    PreparedLevel& m_level;
+    std::vector<LevelError>& m_errors;
+    std::map<std::string, Json> m_templates;
+    std::map<std::string, std::string> m_templatePaths;
+    std::vector<std::string> m_stack;
+};
+
+bool readText(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+}  // namespace
+
+// --- Phase one ---------------------------------------------------------------------------------------
+
+PrepareResult prepareLevel(const LevelSource& source, std::atomic<float>* progress) {
+    PrepareResult result;
+    auto level = std::make_shared<PreparedLevel>();
+    level->file = source.file;
+    level->assetsDir = source.assetsDir;
+    level->name = source.name.empty() ? fs::path(source.file).stem().string() : source.name;
+    auto& errors = result.errors;
+    auto setProgress = [&](float p) {
+        if (progress) *progress = p;
+    };
+    setProgress(0);
+
+    Json doc;
+    if (source.inlineJson) {
+        doc = *source.inlineJson;
+    } else {
+        std::string text;
+        if (!readText(source.file, text)) {
+            errors.push_back({source.file, "", "cannot read the level file"});
+            return result;
+        }
+        try {
+            doc = Json::parse(text);
+        } catch (const Json::parse_error& e) {
+            // e.byte is the 1-based offset of the fault: turn it into a line and column.
+            size_t line = 1, col = 1;
+            for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+                if (text[i] == '\n') {
+                    ++line;
+                    col = 1;
+                } else {
+                    ++col;
+                }
+            }
+            errors.push_back({source.file, "", "not valid JSON at line " + std::to_string(line) + ", column " +
+                                                   std::to_string(col) + ": " + e.what()});
+            return result;
+        }
+    }
+    setProgress(0.2f);
+    if (!doc.is_object()) {
+        errors.push_back({source.file, "", "a level file holds one object with \"settings\" and \"objects\""});
+        return result;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "settings" && it.key() != "objects" && it.key() != "$schema" && it.key() != "comment")
+            errors.push_back({source.file, "/" + escapePointer(it.key()), "unknown key \"" + it.key() + "\"; valid: settings, objects"});
+
+    // Settings sections.
+    if (doc.contains("settings")) {
+        const Json& s = doc["settings"];
+        if (!s.is_object()) {
+            errors.push_back({source.file, "/settings", "expected an object of settings sections"});
+        } else {
+            for (auto it = s.begin(); it != s.end(); ++it) {
+                const SettingsSection* sec = TypeRegistry::global().section(it.key());
+                const std::string ptr = "/settings/" + escapePointer(it.key());
+                if (!sec) {
+                    std::string valid;
+                    for (const auto& x : TypeRegistry::global().sections()) valid += (valid.empty() ? "" : ", ") + x.name;
+                    errors.push_back({source.file, ptr, "unknown settings section \"" + it.key() + "\"; sections: " + (valid.empty() ? "none" : valid)});
+                    continue;
+                }
+                level->settings[it.key()] = {it.value(), Origin{source.file, ptr, ""}};
+            }
+        }
+    }
+
+    // Objects and templates.
+    Expander expander(*level, errors);
+    if (doc.contains("objects")) {
+        const Json& objs = doc["objects"];
+        if (!objs.is_array()) {
+            errors.push_back({source.file, "/objects", "expected a list of objects"});
+        } else {
+            for (size_t i = 0; i < objs.size(); ++i) expander.expand(objs[i], source.file, "/objects/" + std::to_string(i), "", -1);
+        }
+    }
+    setProgress(0.4f);
+
+    // Check every field by reading it into a throwaway component, and every reference and asset.
+    Reader reader(*level, errors);
+    for (auto& [name, entry] : level->settings) {
+        reader.at(entry.second);
+        TypeRegistry::global().section(name)->validate(entry.first, reader);
+    }
+    std::map<std::pair<int, size_t>, std::unique_ptr<Component>> scratch;
+    const size_t total = level->objects.size();
+    for (size_t i = 0; i < total; ++i) {
+        const ObjDesc& o = level->objects[i];
+        for (size_t k = 0; k < o.components.size(); ++k) {
+            const CompDesc& cd = o.components[k];
+            if (!cd.type->type->create) continue;
+            auto c = cd.type->type->create();
+            readFields(cd, *c, reader);
+            scratch[{static_cast<int>(i), k}] = std::move(c);
+        }
+        if (progress && total) setProgress(0.4f + 0.5f * static_cast<float>(i + 1) / static_cast<float>(total));
+    }
+    for (auto& p : reader.pending()) {
+        const int target = reader.resolve(p.ref, p.scope);
+        if (target < 0) {
+            reader.reportAt(p, "no object with id \"" + p.ref.substr(1) + "\"" + (p.scope.empty() ? "" : " (looked in \"" + p.scope + "\" and outward)"));
+            continue;
+        }
+        if (p.setComponent) {
+            const ObjDesc& t = level->objects[static_cast<size_t>(target)];
+            const bool ok = resolveComponentRef(t, p.typeName, p.setComponent, [&](size_t k) -> Component* {
+                auto it = scratch.find({target, k});
+                return it == scratch.end() ? nullptr : it->second.get();
+            });
+            if (!ok)
+                reader.reportAt(p, "\"" + p.ref + "\" has no " + p.typeName + " that fits here (its components: " + componentList(t) + ")");
+        }
+    }
+    scratch.clear();
+    setProgress(1.0f);
+    if (errors.empty()) result.level = std::move(level);
+    return result;
+}
+
+// --- Phase two ---------------------------------------------------------------------------------------
+
+bool buildLevel(const PreparedLevel& level, Engine& engine, std::vector<LevelError>* errorsOut) {
+    Scene& scene = engine.scene();
+    std::vector<LevelError> errors;
+    auto& lvl = const_cast<PreparedLevel&>(level);  // the asset cache is shared with the check pass
+    Reader reader(lvl, errors);
+
+    // Services take the level's settings before any of its components wakes.
+    for (const SettingsSection& sec : TypeRegistry::global().sections()) {
+        auto it = level.settings.find(sec.name);
+        if (sec.apply) sec.apply(engine, it == level.settings.end() ? Json::object() : it->second.first);
+    }
+
+    scene.beginBuild();
+    std::vector<GameObject*> objects(level.objects.size(), nullptr);
+    std::vector<std::vector<Component*>> comps(level.objects.size());
+    for (size_t i = 0; i < level.objects.size(); ++i) {
+        const ObjDesc& d = level.objects[i];
+        Transform* parent = d.parent >= 0 ? &objects[static_cast<size_t>(d.parent)]->transform() : nullptr;
+        GameObject& o = scene.createObject(d.name, parent);
+        objects[i] = &o;
+        o.setTag(d.tag);
+        o.setLayer(d.layer);
+        o.setActive(d.active);
+        o.transform().setLocal(d.position, d.rotation, d.scale);
+        for (const CompDesc& cd : d.components) {
+            if (!cd.type->type->create) {
+                comps[i].push_back(nullptr);
+                continue;
+            }
+            Component& c = o.addComponent(*cd.type->type);
+            c.setEnabled(cd.enabled);
+            readFields(cd, c, reader);
+            comps[i].push_back(&c);
+        }
+    }
+    for (auto& p : reader.pending()) {
+        const int target = reader.resolve(p.ref, p.scope);
+        if (target < 0) {
+            reader.reportAt(p, "no object with id \"" + p.ref.substr(1) + "\"");
+            continue;
+        }
+        if (p.setObject) {
+            p.setObject(*objects[static_cast<size_t>(target)]);
+        } else {
+            const ObjDesc& t = level.objects[static_cast<size_t>(target)];
+            if (!resolveComponentRef(t, p.typeName, p.setComponent,
+                                     [&](size_t k) { return comps[static_cast<size_t>(target)][k]; }))
+                reader.reportAt(p, "\"" + p.ref + "\" has no " + p.typeName + " that fits here");
+        }
+    }
+    if (!errors.empty()) {
+        scene.abandonBuild();
+        for (const auto& e : errors) Log::error(e.str());
+        if (errorsOut) *errorsOut = std::move(errors);
+        return false;
+    }
+    clearLevelIds(scene);
+    for (size_t i = 0; i < level.objects.size(); ++i)
+        if (!level.objects[i].id.empty()) registerLevelId(scene, level.objects[i].id, objects[i]->handle());
+    for (const auto& [id, index] : level.byId) registerLevelId(scene, id, objects[static_cast<size_t>(index)]->handle());
+    scene.endBuild();
+    return true;
+}
+
+}  // namespace lt
