@@ -36,3 +36,69 @@ void TypeRegistry::cloneDescribed(const Component& src, Component& dst, const Cl
 }
 
 }  // namespace lt
+
+namespace lt {
+
+Json TypeRegistry::schema() const {
+    // One definition per component type; an object's "components" entries are any of them.
+    Json defs = Json::object();
+    Json anyComponent = Json::array();
+    for (const TypeInfo* t : m_order) {
+        Json props = Json::object();
+        props["type"] = {{"const", t->name}};
+        props["enabled"] = {{"type", "boolean"}};
+        props["add"] = {{"type", "boolean"}, {"description", "append even when an instance's template already has this type"}};
+        props["comment"] = {{"type", "string"}};
+        for (const FieldInfo& f : t->fields) {
+            Json s = f.codec->schema();
+            if (!f.doc.empty()) s["description"] = f.doc;
+            props[f.name] = s;
+        }
+        Json def = {{"type", "object"}, {"required", {"type"}}, {"properties", props}, {"additionalProperties", false}};
+        if (!t->doc.empty()) def["description"] = t->doc;
+        if (!t->ops.empty()) {
+            std::string ops;
+            for (const auto& o : t->ops) ops += (ops.empty() ? "" : ", ") + o.name;
+            def["$comment"] = "operations for bindings: " + ops;
+        }
+        defs[t->name] = def;
+        anyComponent.push_back({{"$ref", "#/$defs/" + t->name}});
+    }
+    Json vec3 = {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 3}, {"maxItems", 3}};
+    defs["component"] = {{"oneOf", anyComponent}};
+    defs["object"] = {
+        {"type", "object"},
+        {"properties",
+         {{"id", {{"type", "string"}}},
+          {"name", {{"type", "string"}}},
+          {"tag", {{"type", "string"}}},
+          {"layer", {{"type", {"string", "integer"}}}},
+          {"active", {{"type", "boolean"}}},
+          {"position", vec3},
+          {"rotation", vec3},
+          {"scale", vec3},
+          {"template", {{"type", "string"}}},
+          {"overrides", {{"type", "object"}, {"additionalProperties", {{"$ref", "#/$defs/object"}}}}},
+          {"components", {{"type", "array"}, {"items", {{"$ref", "#/$defs/component"}}}}},
+          {"children", {{"type", "array"}, {"items", {{"$ref", "#/$defs/object"}}}}},
+          {"comment", {{"type", "string"}}}}},
+        {"additionalProperties", false}};
+    Json sections = Json::object();
+    for (const auto& s : m_sections) {
+        Json sc = s.schema.empty() ? Json{{"type", "object"}} : s.schema;
+        if (!s.doc.empty()) sc["description"] = s.doc;
+        sections[s.name] = sc;
+    }
+    return {{"$schema", "https://json-schema.org/draft/2020-12/schema"},
+            {"title", "Last Train level"},
+            {"type", "object"},
+            {"properties",
+             {{"$schema", {{"type", "string"}}},
+              {"comment", {{"type", "string"}}},
+              {"settings", {{"type", "object"}, {"properties", sections}, {"additionalProperties", false}}},
+              {"objects", {{"type", "array"}, {"items", {{"$ref", "#/$defs/object"}}}}}}},
+            {"additionalProperties", false},
+            {"$defs", defs}};
+}
+
+}  // namespace lt

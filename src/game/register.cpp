@@ -1,0 +1,10 @@
+#include "game/register.h"
+
+namespace lt::game {
+
+void registerGameTypes() {
+    // Runtime services' component types.
+    // Game subsystems.
+}
+
+}  // namespace lt::game

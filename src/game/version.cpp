@@ -1,2 +1,0 @@
-// placeholder so that the game library is never empty
-namespace ltgame { int gameLibraryVersion() { return 1; } }
