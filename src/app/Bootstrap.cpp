@@ -4,6 +4,15 @@
 #include "runtime/core/Log.h"
 #include "runtime/scene/SceneManager.h"
 #include "runtime/store/Store.h"
+// [include: input]
+// [include: ads]
+// [include: physics]
+// [include: nav]
+// [include: anim]
+// [include: ui]
+// [include: audio]
+// [include: render]
+// [include: app]
 
 namespace lt::app {
 
@@ -11,6 +20,14 @@ void registerAllTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    // Each runtime folder registers its own component types and settings sections (one line each).
+    // [register: physics]
+    // [register: nav]
+    // [register: anim]
+    // [register: audio]
+    // [register: render]
+    // [register: ui]
+    // [register: ads]
     lt::game::registerGameTypes();
 }
 
@@ -31,8 +48,18 @@ std::unique_ptr<Engine> makeEngine(const EngineSetup& setup, const Project& proj
     // before the UI that draws tweened rects, scene switches before the store's end-of-frame commit.
     auto& scenes = e.addService(std::make_unique<SceneManager>(e, setup.assetsDir, project.scenes));
     scenes.setDeterministic(setup.deterministic);
+    // One block per service, in this order (each owned by its folder):
+    // [service: input]
+    // [service: ads]
+    // [service: physics]
+    // [service: nav]
+    // [service: anim]
+    // [service: ui]
+    // [service: audio]
+    // [service: render]
     std::string storeError;
     e.addService(Store::open(setup.dataDir, storeError));
+    // [service: app]
     (void)error;
     return engine;
 }

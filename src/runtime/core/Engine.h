@@ -45,6 +45,11 @@ public:
     void notifySceneUnloaded();
     void notifySceneLoaded();
 
+    /// The debug view (colliders, triggers and navmesh drawn as lines by the services that are
+    /// DebugDrawSources; see DebugDraw.h).
+    void setDebugView(bool on) { m_debugView = on; }
+    bool debugView() const { return m_debugView; }
+
     void requestQuit() { m_quit = true; }
     bool quitRequested() const { return m_quit; }
     /// Shuts services down (commits the store); the destructor calls it too.
@@ -62,6 +67,7 @@ private:
     std::unique_ptr<Scene> m_scene;
     std::vector<Entry> m_services;
     bool m_quit = false;
+    bool m_debugView = false;
     bool m_shutDown = false;
 };
 
