@@ -86,8 +86,9 @@ void FieldTraits<Binding>::read(const Json& j, Binding& b, ReadContext& ctx) {
     const std::string op = j["call"].get<std::string>();
     const std::string type = j["component"].get<std::string>();
     b.arg = j.contains("arg") ? j["arg"] : Json();
+    const OpInfo* o = nullptr;
     if (const TypeInfo* info = TypeRegistry::global().find(type)) {
-        const OpInfo* o = info->op(op);
+        o = info->op(op);
         if (!o) {
             std::string valid;
             for (const auto& x : info->ops) valid += (valid.empty() ? "" : ", ") + x.name;
@@ -113,10 +114,8 @@ void FieldTraits<Binding>::read(const Json& j, Binding& b, ReadContext& ctx) {
     }
     Binding* field = &b;
     ctx.push("target");
-    ctx.deferComponent(j["target"].get<std::string>(), type, [field, op](Component& c) {
-        const auto* info = static_cast<const TypeInfo*>(c.type().fields);
-        const OpInfo* o = info ? info->op(op) : nullptr;
-        if (!o) return false;
+    // The reference resolves to a component of `type`, whose operation `o` was found above.
+    ctx.deferComponent(j["target"].get<std::string>(), type, [field, o](Component& c) {
         field->target = Ref<Component>(&c);
         field->op = o;
         return true;
