@@ -1,6 +1,9 @@
 // lasttrain: the game's executable. Picks the backends (window or headless), loads the project and
 // the first level, and runs the frame loop.
+#include <SDL.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +13,11 @@
 #include "app/Options.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
+#include "runtime/input/Input.h"
+#include "runtime/input/Replay.h"
+#include "runtime/render/Graphics.h"
+#include "runtime/render/Image.h"
+#include "runtime/render/Renderer.h"
 #include "runtime/scene/LevelLoader.h"
 #include "runtime/scene/SceneManager.h"
 #include "runtime/scene/TypeRegistry.h"
@@ -50,6 +58,107 @@ struct LogFile {
     }
 };
 
+
+/// Finds out whether a window can be shown. With no display SDL falls back to its offscreen driver:
+/// good for a screenshot (drawn by Mesa through EGL), not for playing, so that case says so and
+/// offers --headless.
+bool openDisplay(const app::Options& o) {
+    const char* forced = std::getenv("SDL_VIDEODRIVER");
+    const bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+    if (!o.screenshot.empty() && !forced && noDisplay) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string why;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        why = SDL_GetError();
+    } else {
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        const bool offscreen = driver == "offscreen" || driver == "dummy";
+        if (offscreen && o.screenshot.empty() && !(forced && driver == forced)) why = "only SDL's \"" + driver + "\" video driver is available";
+    }
+    if (why.empty()) return true;
+    std::fprintf(stderr,
+                 "lasttrain: no display to open a window on (%s).\n"
+                 "Run without a window with --headless, for example: lasttrain --headless --level Yard --frames 600\n"
+                 "or draw frames off screen for a picture: lasttrain --level Yard --frames 120 --screenshot shot.png\n",
+                 why.c_str());
+    return false;
+}
+
+/// The windowed frame loop: SDL events go to the input service; the game pauses (no frames stepped)
+/// and the store commits while the app is in the background or has lost focus; closing the window
+/// quits; F3 switches the debug view. --frames N stops after N frames of the fixed --dt, and
+/// --screenshot writes the last one.
+int runWindowed(Engine& engine, const app::Options& o) {
+    auto* renderer = engine.service<Renderer>();
+    auto* input = engine.service<Input>();
+    auto* store = engine.service<Store>();
+    auto screenSize = [&] {
+        int w = 0, h = 0;
+        renderer->window().drawableSize(w, h);
+        if (input) input->setScreenSize(w, h);
+    };
+    screenSize();
+    bool paused = false;
+    auto pause = [&](bool on) {
+        if (on && !paused && store) store->commit();
+        paused = on;
+    };
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    auto last = started;
+    long frame = 0;
+    while (!engine.quitRequested() && (!o.frames || frame < *o.frames)) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            if (input) input->handleEvent(ev);
+            switch (ev.type) {
+                case SDL_QUIT:
+                case SDL_APP_TERMINATING: engine.requestQuit(); break;
+                case SDL_APP_WILLENTERBACKGROUND:
+                case SDL_APP_DIDENTERBACKGROUND: pause(true); break;
+                case SDL_APP_DIDENTERFOREGROUND: pause(false); break;
+                case SDL_KEYDOWN:  // F3: the debug view (colliders, triggers, navmesh)
+                    if (ev.key.keysym.scancode == SDL_SCANCODE_F3 && !ev.key.repeat) engine.setDebugView(!engine.debugView());
+                    break;
+                case SDL_WINDOWEVENT:
+                    switch (ev.window.event) {
+                        case SDL_WINDOWEVENT_FOCUS_LOST:
+                        case SDL_WINDOWEVENT_MINIMIZED:
+                        case SDL_WINDOWEVENT_HIDDEN: pause(true); break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        case SDL_WINDOWEVENT_RESTORED:
+                        case SDL_WINDOWEVENT_SHOWN: pause(false); break;
+                        case SDL_WINDOWEVENT_SIZE_CHANGED: screenSize(); break;
+                    }
+                    break;
+            }
+        }
+        if (engine.quitRequested()) break;
+        const auto now = Clock::now();
+        if (paused) {
+            last = now;  // time in the background is not game time
+            SDL_WaitEventTimeout(nullptr, 100);
+            continue;
+        }
+        // A run of N frames steps the fixed --dt (repeatable screenshots); play steps real time.
+        const float dt = o.frames ? o.dt : std::chrono::duration<float>(now - last).count();
+        last = now;
+        engine.setRealtime(o.frames ? frame * static_cast<double>(o.dt) : std::chrono::duration<double>(now - started).count());
+        if (!o.screenshot.empty() && o.frames && frame + 1 == *o.frames) renderer->captureNextFrame();
+        engine.frame(dt);
+        ++frame;
+    }
+    if (!o.screenshot.empty()) {
+        const FrameCapture& shot = renderer->lastCapture();
+        std::string err;
+        if (!writePng(o.screenshot, shot.width, shot.height, shot.rgba, err)) {
+            Log::error("lasttrain: " + err);
+            return 1;
+        }
+        Log::info("lasttrain: wrote " + o.screenshot + " (" + std::to_string(shot.width) + "x" + std::to_string(shot.height) + ")");
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,12 +182,12 @@ int main(int argc, char** argv) {
     }
     if (!o.validate.empty()) return validateFiles(o, assetsDir);
 
-    if (!o.headless) {
-        std::fprintf(stderr,
-                     "lasttrain: this build runs headless only so far; start it with --headless "
-                     "(for example: lasttrain --headless --level Yard --frames 600)\n");
+    if (!o.screenshot.empty() && (o.headless || !o.frames)) {
+        std::fprintf(stderr, "lasttrain: --screenshot FILE writes the last of --frames N drawn frames; it needs --frames "
+                             "and the renderer (leave out --headless: with no display the frames are drawn off screen)\n");
         return 2;
     }
+    if (!o.headless && !openDisplay(o)) return 2;
 
     const std::string dataDir = o.dataDir.empty() ? Store::defaultDataDir() : o.dataDir;
     LogFile logFile(dataDir);
@@ -87,7 +196,7 @@ int main(int argc, char** argv) {
     app::EngineSetup setup;
     setup.assetsDir = assetsDir;
     setup.dataDir = dataDir;
-    setup.headless = true;
+    setup.headless = o.headless;
     setup.deterministic = true;
     setup.offline = o.offline;
     setup.width = o.width;
@@ -95,11 +204,25 @@ int main(int argc, char** argv) {
     auto engine = app::makeEngine(setup, project, err);
     if (!engine) {
         Log::error("lasttrain: " + err);
-        return 1;
+        return o.headless ? 1 : 2;
     }
+    if (o.quality)
+        if (auto* g = engine->service<Graphics>()) g->setQualityLevel(*o.quality);
     auto* scenes = engine->service<SceneManager>();
     const std::string first = o.level.empty() ? (project.scenes.empty() ? "MainMenu" : project.scenes.front()) : o.level;
     if (!scenes->loadNow(first)) return 1;
+    // --replay ends the run with its script (exit 1 naming a failed line); --record writes the input.
+    auto replay = ReplaySession::open(*engine, o.replay, o.record, err);
+    if (!replay) {
+        std::fprintf(stderr, "lasttrain: %s", err.c_str());
+        return 2;
+    }
+
+    if (!o.headless) {
+        const int rc = runWindowed(*engine, o);
+        engine->shutdown();
+        return rc ? rc : replay->finish();
+    }
 
     // Headless runs step a fixed frame time, so the same seed and input play the same every time.
     long frame = 0;
@@ -109,5 +232,5 @@ int main(int argc, char** argv) {
         ++frame;
     }
     engine->shutdown();
-    return 0;
+    return replay->finish();
 }

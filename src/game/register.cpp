@@ -5,6 +5,12 @@ namespace lt::game {
 void registerGameTypes() {
     // Runtime services' component types.
     // Game subsystems.
+    registerStateTypes();
+    registerInteractionTypes();
+    registerPlayerTypes();
+    registerPuzzleTypes();
+    registerAdsTypes();
+    registerMenuTypes();
 }
 
 }  // namespace lt::game

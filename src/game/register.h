@@ -5,4 +5,12 @@ namespace lt::game {
 /// Registers the runtime's component types and every game subsystem's, in one place.
 void registerGameTypes();
 
+// Each subsystem folder lists its component types in its register.cpp.
+void registerStateTypes();
+void registerInteractionTypes();
+void registerPlayerTypes();
+void registerPuzzleTypes();
+void registerAdsTypes();
+void registerMenuTypes();
+
 }  // namespace lt::game

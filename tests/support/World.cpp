@@ -24,12 +24,16 @@ World::World() : m_dataDir(makeTempDir()), m_ownsDir(true) { init(); }
 
 World::World(const std::string& dataDir) : m_dataDir(dataDir) { init(); }
 
+World::World(AssetsFolder assets) : m_dataDir(makeTempDir()), m_assetsDir(std::move(assets.path)), m_ownsDir(true) {
+    init();
+}
+
 void World::init() {
     Log::setStderr(false);
     Project project;
-    if (!app::loadProject(LT_ASSETS_DIR, project)) throw std::runtime_error("assets/project.json does not load");
+    if (!app::loadProject(m_assetsDir, project)) throw std::runtime_error(m_assetsDir + "/project.json does not load");
     app::EngineSetup setup;
-    setup.assetsDir = LT_ASSETS_DIR;
+    setup.assetsDir = m_assetsDir;
     setup.dataDir = m_dataDir;
     setup.headless = true;
     setup.deterministic = true;

@@ -27,6 +27,12 @@ public:
     World();
     /// Keeps an existing data folder (a "restart" of the game over the same progress).
     explicit World(const std::string& dataDir);
+    /// Another assets folder than the shipped one (its project.json, build list and levels/).
+    struct AssetsFolder {
+        std::string path;
+    };
+    /// Runs over `assets` with a fresh data folder (scene flow between small test levels).
+    explicit World(AssetsFolder assets);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -61,6 +67,7 @@ public:
 private:
     void init();
     std::string m_dataDir;
+    std::string m_assetsDir = LT_ASSETS_DIR;
     bool m_ownsDir = false;
     Log::Capture m_log;
     std::unique_ptr<Engine> m_engine;

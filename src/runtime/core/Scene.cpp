@@ -181,6 +181,7 @@ GameObject& Scene::cloneTree(const GameObject& src, Transform* parent, CloneMap&
     o.m_handle = allocObject(std::move(owned));
     o.m_sequence = m_nextSequence++;
     ++m_liveObjects;
+    m_built.push_back(&o);  // instantiate puts everything built into play once the fields are copied
     o.m_tag = src.m_tag;
     o.m_layer = src.m_layer;
     o.m_activeSelf = src.m_activeSelf;

@@ -9,10 +9,14 @@
 // "0"…"9", "Space", "Return", "Escape", "Tab", "Backspace", "Left Shift", "Right Shift", "Left Ctrl",
 // "Left Alt", "Up", "Down", "Left", "Right", "F1"…"F12", "Keypad 0"… (docs/replay-format.md lists them).
 //
-// Axes: "Horizontal" (A/D and Left/Right), "Vertical" (W/S and Up/Down), both −1…1 and smoothed by
-// getAxis (sensitivity 3/s toward a pressed value, gravity 3/s back to 0, snapping to 0 when the
-// direction reverses); "Mouse X", "Mouse Y" (pointer motion this frame, 0.1 per pixel, y up, never
-// smoothed). Any other name is a virtual axis that controls feed.
+// Axes: "Horizontal" (A/D and Left/Right), "Vertical" (W/S and Up/Down), both −1…1; getAxis smooths
+// the keyboard part (sensitivity 3/s toward a pressed value, gravity 3/s back to 0, snapping to 0 when
+// the direction reverses) and adds what controls feed unsmoothed (a joystick answers at once);
+// "Mouse X", "Mouse Y" (pointer motion this frame, 0.1 per pixel, y up, never smoothed). Any other
+// name is a virtual axis that controls feed.
+//
+// Every change is seen for at least one frame: a finger that goes down and up within one frame lifts
+// in the next frame, and so does a key pressed and released within one frame.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -154,14 +158,14 @@ public:
 private:
     struct Axis {
         std::string name;
-        float feed = 0;       // virtual value this frame
-        float raw = 0;        // settled raw value (keyboard + feed, clamped), updated in frameBegin
-        float smoothed = 0;
+        float feed = 0;       // virtual value this frame (controls), cleared at each frameBegin
+        float smoothed = 0;   // keyboard part, eased toward the keys' raw value
     };
     static constexpr int kKeyCount = 512;
 
     void apply(const InputEvent& e);
     bool defer(const InputEvent& e) const;
+    Touch* touchOf(int fingerId);
     void settleAxes(float dt);
     bool keyNow(int code) const { return m_keyPhysical[code] || m_keyVirtual[code]; }
     float keyboardAxis(size_t axisIndex) const;

@@ -18,7 +18,8 @@ struct Mesh {
     std::vector<Vec3> positions;    ///< object space
     std::vector<Vec3> normals;      ///< one per position
     std::vector<Vec2> uvs;          ///< one per position, (0,0) = top-left of the image
-    std::vector<uint32_t> indices;  ///< three per triangle, counter-clockwise seen from outside
+    /// Three per triangle, counter-clockwise seen from outside: (b − a) × (c − a) points outward.
+    std::vector<uint32_t> indices;
     Vec3 boundsMin{0};
     Vec3 boundsMax{0};
 

@@ -1,0 +1,24 @@
+#include "game/ads/GameAds.h"
+#include "game/ads/InternetCheck.h"
+#include "game/menu/MainMenu.h"
+#include "game/menu/MainMenuItems.h"
+#include "game/menu/Next_Level.h"
+#include "game/menu/Settings.h"
+#include "game/register.h"
+#include "runtime/scene/TypeRegistry.h"
+
+namespace lt::game {
+
+// The menus, scene flow and settings, with the ad placement and the internet check that the menu
+// and every level carry.
+void registerMenuTypes() {
+    auto& r = TypeRegistry::global();
+    r.add<MainMenu>("MainMenu");
+    r.add<Next_Level>("Next_Level");
+    r.add<MainMenuItems>("MainMenuItems");
+    r.add<Settings>("Settings");
+    r.add<GameAds>("GameAds");
+    r.add<InternetCheck>("InternetCheck");
+}
+
+}  // namespace lt::game

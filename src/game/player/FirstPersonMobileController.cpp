@@ -1,0 +1,54 @@
+#include "game/player/FirstPersonMobileController.h"
+
+#include <algorithm>
+
+#include "runtime/core/Engine.h"
+#include "runtime/input/Input.h"
+
+namespace lt::game {
+
+void FirstPersonMobileController::start() {
+    rightFingerId = -1;
+    const Input* input = service<Input>();
+    halfScreenWidth = static_cast<float>((input ? input->screenWidth() : 0) / 2);
+}
+
+void FirstPersonMobileController::update() {
+    if (isCamDisable) return;
+    const Input* input = service<Input>();
+    if (!input) return;
+    const float dt = time().deltaTime;
+    for (const Touch& t : input->touches()) {
+        const bool isLook = t.fingerId == rightFingerId;
+        switch (t.phase) {
+            case TouchPhase::Began:
+                // Strictly right of the middle column, and only while no finger owns the look.
+                if (t.position.x > halfScreenWidth && rightFingerId == -1) rightFingerId = t.fingerId;
+                break;
+            case TouchPhase::Moved:
+                if (isLook) lookInput = t.deltaPosition * cameraSensitivity * dt;
+                break;
+            case TouchPhase::Stationary:
+                if (isLook) lookInput = Vec2(0);
+                break;
+            case TouchPhase::Ended:
+            case TouchPhase::Canceled:
+                if (isLook) rightFingerId = -1;
+                break;
+        }
+    }
+    if (rightFingerId == -1) return;
+    // Dragging up (screen y grows upward) tilts the view up, that is toward negative pitch.
+    cameraPitch = std::clamp(cameraPitch - lookInput.y, -90.0f, 90.0f);
+    if (cameraTransform) cameraTransform->transform().setLocalRotation(eulerToQuat({cameraPitch, 0, 0}));
+    transform().setLocalRotation(transform().localRotation() * eulerToQuat({0, lookInput.x, 0}));
+}
+
+void FirstPersonMobileController::describe(Describe<FirstPersonMobileController>& d) {
+    d.doc("touch look: a finger on the right half turns the body and tilts the camera");
+    d.field("cameraTransform", &FirstPersonMobileController::cameraTransform, "the camera object (pitch)");
+    d.field("cameraSensitivity", &FirstPersonMobileController::cameraSensitivity, "look sensitivity (5)");
+    d.field("isCamDisable", &FirstPersonMobileController::isCamDisable, "look switched off (false)");
+}
+
+}  // namespace lt::game

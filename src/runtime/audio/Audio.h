@@ -1,0 +1,74 @@
+#pragma once
+// The audio service: plays the sounds of AudioSources through the output backend, places them
+// around the AudioListener, and keeps their volume, looping and position up to date in the
+// frame's audio step (Service::advance). In headless runs, tests, and when no sound device opens,
+// the backend is silent and every play is recorded instead (plays()).
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/audio/AudioBackend.h"
+#include "runtime/core/Component.h"
+#include "runtime/core/Service.h"
+
+namespace lt {
+
+class AudioSource;
+
+/// The ears of the scene, on the camera. With several, the first one enabled hears; with none, the
+/// listener stands at the origin looking along +z.
+class AudioListener : public Component {
+public:
+    void onEnable() override;
+    void onDisable() override;
+};
+
+/// One sound started, as the silent backend records it.
+struct AudioPlay {
+    double time = 0;        ///< game time of the frame it started in
+    std::string clip;       ///< the clip's name ("bell")
+    std::string source;     ///< name of the source's object
+    Ref<GameObject> object; ///< the source's object
+    Vec3 position{0};       ///< world position of the source when it started
+    float volume = 1;       ///< 0–1: the source's volume, times the scale of a one-shot
+    bool loop = false;
+    bool oneShot = false;   ///< PlayOneShot rather than Play
+};
+
+class Audio final : public Service {
+public:
+    explicit Audio(std::unique_ptr<AudioBackend> backend);
+    ~Audio() override;
+    /// The OpenAL device unless `headless`; falls back to the silent backend, with one log line, when
+    /// no device opens.
+    static std::unique_ptr<Audio> create(bool headless);
+
+    bool silent() const { return m_backend->silent(); }
+    /// Every play since the start (or clearPlays), in order; only kept by the silent backend.
+    const std::vector<AudioPlay>& plays() const { return m_plays; }
+    void clearPlays() { m_plays.clear(); }
+    /// How many recorded plays used the clip named `clip`.
+    int playCount(std::string_view clip) const;
+
+    void advance(float dt) override;
+
+    // For AudioSource and AudioListener.
+    void addSource(AudioSource& s);
+    void removeSource(AudioSource& s);
+    void addListener(AudioListener& l);
+    void removeListener(AudioListener& l);
+    uint32_t start(AudioSource& s, const std::shared_ptr<AudioClip>& clip, float volumeScale, bool loop, bool oneShot);
+    void stop(uint32_t voice) { m_backend->stop(voice); }
+    bool playing(uint32_t voice) const { return voice != 0 && m_backend->playing(voice); }
+
+private:
+    VoiceState stateOf(const AudioSource& s, float volumeScale, bool loop) const;
+    void syncSource(AudioSource& s);
+    std::unique_ptr<AudioBackend> m_backend;
+    std::vector<AudioSource*> m_sources;      // active and enabled, in the order they were enabled
+    std::vector<AudioListener*> m_listeners;
+    std::vector<AudioPlay> m_plays;
+};
+
+}  // namespace lt

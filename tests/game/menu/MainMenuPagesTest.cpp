@@ -1,0 +1,128 @@
+// The main menu's pages, help panels, difficulty buttons, logo splash, links, Exit and instructions.
+#include <gtest/gtest.h>
+
+#include "game/menu/MainMenu.h"
+#include "game/menu/MainMenuItems.h"
+#include "game/GameLevel.h"
+#include "runtime/app/App.h"
+#include "runtime/audio/AudioSource.h"
+#include "runtime/store/Store.h"
+#include "support/World.h"
+
+using namespace lt;
+using namespace lt::game;
+using lt::test::World;
+using test::component;
+using test::Json;
+using test::object;
+
+namespace {
+
+const char* const kPages[] = {"main", "controls", "modes", "settings", "logo", "tut0", "tut1", "tut2", "tut3", "instructions"};
+
+Json menuLevel() {
+    std::vector<Json> objs;
+    for (const char* id : kPages) objs.push_back(object(id, Json::array(), {{"active", std::string(id) == "main" || std::string(id) == "instructions"}}));
+    objs.push_back(object("music", {component("AudioSource", {{"clip", {{"synth", "drone"}}}, {"loop", true}})}));
+    objs.push_back(object("menu", {component("MainMenuItems", {{"Controls", "#controls"},
+                                                               {"MainMenu", "#main"},
+                                                               {"Modes", "#modes"},
+                                                               {"tut", {"#tut0", "#tut1", "#tut2", "#tut3"}},
+                                                               {"settings", "#settings"},
+                                                               {"logo", "#logo"},
+                                                               {"bg", test::ref("music", "AudioSource")}}),
+                                   component("MainMenu", {{"Instructions", "#instructions"}})}));
+    return test::level(objs);
+}
+
+struct Menu : ::testing::Test {
+    World w;
+    void SetUp() override {
+        ASSERT_TRUE(w.load(menuLevel()));
+        w.step();
+    }
+    MainMenuItems& items() { return *w.get<MainMenuItems>("menu"); }
+    MainMenu& menu() { return *w.get<MainMenu>("menu"); }
+    /// The ids of kPages that are shown, in that order.
+    std::string shown() {
+        std::string s;
+        for (const char* id : kPages)
+            if (w.obj(id)->activeSelf()) s += (s.empty() ? "" : " ") + std::string(id);
+        return s;
+    }
+    void press(void (MainMenuItems::*op)()) { (items().*op)(); }
+};
+
+}  // namespace
+
+TEST_F(Menu, PagesAndHelpPanelsFollowTheButtons) {
+    using Op = void (MainMenuItems::*)();
+    struct Step {
+        Op op;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {&MainMenuItems::Cont, "controls logo instructions"},
+        {&MainMenuItems::PickUp, "controls logo tut1 instructions"},
+        {&MainMenuItems::Interact, "controls logo tut3 instructions"},
+        {&MainMenuItems::Move, "controls logo tut0 instructions"},
+        {&MainMenuItems::Objective, "controls logo tut2 instructions"},
+        {&MainMenuItems::Settings2, "controls settings logo tut2 instructions"},  // over the page under it
+        {&MainMenuItems::Back, "main logo instructions"},
+        {&MainMenuItems::PlayMode, "modes logo instructions"},
+        {&MainMenuItems::Settings2, "modes settings logo instructions"},
+        {&MainMenuItems::Back, "main logo instructions"},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        press(steps[i].op);
+        EXPECT_EQ(shown(), steps[i].shown) << "step " << i;
+    }
+    menu().CloseInstructions();
+    EXPECT_FALSE(w.obj("instructions")->activeSelf());
+}
+
+TEST_F(Menu, DifficultyButtonsWriteTheModeAndTheLastChoiceWins) {
+    EXPECT_FALSE(w.store().hasKey("Mode"));
+    press(&MainMenuItems::Easy);
+    EXPECT_EQ(w.store().getString("Mode"), "Easy");
+    press(&MainMenuItems::Medium);
+    EXPECT_EQ(w.store().getString("Mode"), "Medium");
+    press(&MainMenuItems::Hard);
+    EXPECT_EQ(w.store().getString("Mode"), "Hard");
+    EXPECT_EQ(shown(), "main logo instructions") << "choosing a mode changes no page";
+}
+
+TEST_F(Menu, TheLogoShowsForFiveSecondsWithTheMusicOffEachTimeTheMenuStarts) {
+    for (int entry = 0; entry < 2; ++entry) {
+        if (entry == 1) {  // back from a level: the menu starts over
+            ASSERT_TRUE(w.load(menuLevel()));
+            w.step();
+        }
+        auto* music = w.get<AudioSource>("music");
+        EXPECT_TRUE(w.obj("logo")->activeSelf());
+        EXPECT_FALSE(music->enabled());
+        press(&MainMenuItems::Cont);  // buttons work under the logo
+        EXPECT_TRUE(w.obj("controls")->activeSelf());
+        w.stepSeconds(4.9f);
+        EXPECT_TRUE(w.obj("logo")->activeSelf()) << entry;
+        w.stepSeconds(0.2f);
+        EXPECT_FALSE(w.obj("logo")->activeSelf()) << entry;
+        EXPECT_TRUE(music->enabled());
+        EXPECT_TRUE(music->isPlaying());
+    }
+}
+
+TEST_F(Menu, LinksOpenOnlyTheConfiguredAddressesAndExitQuits) {
+    menu().OtherGames();
+    menu().GameMadeBy();
+    menu().PrivacyPolicy();
+    const std::vector<std::string> expected = {"https://play.example.com/store/apps/developer?id=LastTrainStudio",
+                                               "https://video.example.com/@LastTrainStudio",
+                                               "https://lasttrain.example.com/privacy"};
+    EXPECT_EQ(w.engine().service<App>()->openedURLs(), expected);
+
+    EXPECT_FALSE(w.engine().quitRequested());
+    menu().Exit();
+    w.step();
+    EXPECT_TRUE(w.engine().quitRequested());
+}

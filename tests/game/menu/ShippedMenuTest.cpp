@@ -1,0 +1,108 @@
+// The shipped main menu (assets/levels/MainMenu.json) played through its on-screen controls.
+#include <gtest/gtest.h>
+
+#include "runtime/app/App.h"
+#include "runtime/audio/AudioSource.h"
+#include "runtime/render/Graphics.h"
+#include "runtime/store/Store.h"
+#include "runtime/ui/Graphic.h"
+#include "support/Touch.h"
+#include "support/World.h"
+
+using namespace lt;
+using lt::test::World;
+
+namespace {
+
+struct ShippedMenu : ::testing::Test {
+    World w;
+    test::Fingers fingers{w.engine()};
+    void SetUp() override {
+        ASSERT_TRUE(w.loadLevel("MainMenu"));
+        w.step();
+    }
+    /// Taps the control of `id`: down this frame, up (the click) the next.
+    void tap(const char* id) {
+        fingers.tap(*w.obj(id));
+        w.step(2);
+    }
+    bool shown(const char* id) { return w.obj(id)->activeInHierarchy(); }
+    std::string text(const char* id) { return w.get<Text>(id)->text; }
+};
+
+}  // namespace
+
+TEST_F(ShippedMenu, RunsThreeHundredFramesWithoutErrorsAndShowsTheMainPageAfterTheLogo) {
+    int errors = 0;
+    const int sink = Log::addSink([&](Log::Level level, std::string_view) { errors += level == Log::Level::Error; });
+    EXPECT_TRUE(shown("logo"));
+    EXPECT_FALSE(w.get<AudioSource>("music")->enabled());
+    w.step(300);
+    Log::removeSink(sink);
+    EXPECT_EQ(errors, 0);
+    EXPECT_FALSE(shown("logo"));
+    EXPECT_TRUE(w.get<AudioSource>("music")->enabled());
+    EXPECT_TRUE(shown("mainPage"));
+    EXPECT_FALSE(shown("loading"));
+    EXPECT_EQ(text("graphicsValue"), "Medium");
+    EXPECT_EQ(text("sensitivityValue"), "5");
+}
+
+TEST_F(ShippedMenu, PlayLeadsToTheDifficultiesAndADifficultyRecordsTheModeAndStartsTheFirstLevel) {
+    tap("play");
+    EXPECT_TRUE(shown("modesPage"));
+    EXPECT_FALSE(shown("mainPage"));
+    fingers.tap(*w.obj("hard"));
+    w.step();
+    w.step();  // the click: "Mode", "Scene" and the loading screen in the same frame
+    EXPECT_EQ(w.store().getString("Mode"), "Hard");
+    EXPECT_EQ(w.store().getInt("Scene"), 1);
+    EXPECT_TRUE(shown("loading"));
+}
+
+TEST_F(ShippedMenu, ControlsPageTabsAndBack) {
+    tap("controls");
+    EXPECT_TRUE(shown("controlsPage"));
+    EXPECT_TRUE(shown("tut0"));
+    tap("tab2");
+    EXPECT_TRUE(shown("tut2"));
+    EXPECT_FALSE(shown("tut0"));
+    tap("instructionsClose");
+    EXPECT_FALSE(shown("instructions"));
+    tap("controlsBack");
+    EXPECT_TRUE(shown("mainPage"));
+    EXPECT_FALSE(shown("controlsPage"));
+}
+
+TEST_F(ShippedMenu, TheSettingsPanelStoresWhatItsControlsSetAndTheRendererFollows) {
+    tap("settingsButton");
+    ASSERT_TRUE(shown("settings"));
+    // A finger three quarters along the 1-10 slider, which moves in whole steps: 7.75 gives 8.
+    UiRect r;
+    ASSERT_TRUE(w.engine().service<UiSystem>()->screenRect(*w.obj("sensitivitySlider"), r));
+    fingers.down(1, {r.min.x + 0.75f * r.size().x, r.center().y});
+    w.step();
+    fingers.up(1);
+    w.step();
+    EXPECT_EQ(w.store().getInt("MouseSensitivity"), 8);
+    EXPECT_EQ(text("sensitivityValue"), "8");
+    tap("highQuality");
+    EXPECT_EQ(w.engine().service<Graphics>()->qualityLevel(), 3);
+    EXPECT_EQ(w.store().getInt("graphics Settings"), 3);
+    EXPECT_EQ(text("graphicsValue"), "High");
+    tap("settingsBack");
+    EXPECT_FALSE(shown("settings"));
+    EXPECT_TRUE(shown("mainPage"));
+}
+
+TEST_F(ShippedMenu, LinkButtonsOpenTheConfiguredAddressesAndExitQuits) {
+    tap("moreGames");
+    tap("madeBy");
+    tap("privacy");
+    const std::vector<std::string> expected = {"https://play.example.com/store/apps/developer?id=LastTrainStudio",
+                                               "https://video.example.com/@LastTrainStudio",
+                                               "https://lasttrain.example.com/privacy"};
+    EXPECT_EQ(w.engine().service<App>()->openedURLs(), expected);
+    tap("exit");
+    EXPECT_TRUE(w.engine().quitRequested());
+}

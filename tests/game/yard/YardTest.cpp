@@ -1,0 +1,161 @@
+// The shipped Yard level played headless through its on-screen controls: every step of the chain
+// from the axe to the lever in the train, then a second start of the game over the same progress.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "game/player/FirstPersonMobileController.h"
+#include "game/state/InteractionManager.h"
+#include "runtime/anim/Animator.h"
+#include "runtime/input/Input.h"
+#include "runtime/scene/SceneManager.h"
+#include "runtime/store/Store.h"
+#include "support/World.h"
+
+using namespace lt;
+using namespace lt::game;
+using lt::test::World;
+
+namespace {
+
+class Player {
+public:
+    explicit Player(World& w) : m_w(w) {}
+
+    /// Stands at `feet` (x, z on the ground) and looks at the object `id`.
+    void standAndLookAt(Vec2 feet, const char* id) {
+        GameObject& player = *m_w.obj("player");
+        player.transform().setPosition({feet.x, 1.0f, feet.y});
+        m_w.step(2);
+        const Vec3 eye = m_w.obj("cam")->transform().position();
+        const Vec3 to = m_w.obj(id)->transform().position() - eye;
+        const float yaw = glm::degrees(std::atan2(to.x, to.z));
+        const float pitch = -glm::degrees(std::atan2(to.y, std::hypot(to.x, to.z)));
+        player.transform().setLocalEulerAngles({0, yaw, 0});
+        m_w.obj("cam")->transform().setLocalEulerAngles({pitch, 0, 0});
+        m_w.get<FirstPersonMobileController>("player")->cameraPitch = pitch;
+        m_w.step(2);
+    }
+    /// A tap on an on-screen button: down, one frame, up (its click fires on the lift).
+    void tap(const char* button) { release(press(button)); }
+    /// Holds an on-screen button for `frames` frames.
+    void hold(const char* button, int frames) {
+        const int f = press(button);
+        m_w.step(frames);
+        release(f);
+    }
+
+private:
+    int press(const char* button) {
+        std::string error;
+        const int f = m_w.engine().service<Input>()->controlDriver()->press(*m_w.obj(button), error);
+        EXPECT_GE(f, 0) << button << ": " << error;
+        m_w.step();
+        return f;
+    }
+    void release(int finger) {
+        m_w.engine().service<Input>()->queueFingerUp(finger);
+        m_w.step();
+    }
+    World& m_w;
+};
+
+}  // namespace
+
+TEST(Yard, ThePuzzleChainPlaysThroughToTheTrainAndComesBackOnTheNextStart) {
+    std::string dataDir = test::makeTempDir();
+    {
+        World w(dataDir);
+        ASSERT_TRUE(w.loadLevel("Yard"));
+        w.step(5);
+        Player p(w);
+        auto& im = *w.get<InteractionManager>("interaction");
+
+        p.standAndLookAt({-12, -12.6f}, "axe");
+        p.tap("pick/button");
+        ASSERT_TRUE(im.axe);
+
+        p.standAndLookAt({12, -4}, "glass");
+        p.hold("collect/button", 3);
+        EXPECT_FALSE(w.obj("glass")->activeSelf());
+        EXPECT_EQ(w.store().getInt("BasementOpen"), 1);
+
+        p.tap("pick/button");  // drop the axe
+        p.standAndLookAt({12, -4}, "bmtKey");
+        p.tap("pick/button");
+        ASSERT_TRUE(im.bmtKey);
+
+        p.standAndLookAt({-6.5f, 4}, "doorLeaf");
+        p.hold("collect/button", 3);
+        EXPECT_TRUE(w.get<Animator>("doorHinge")->GetBool("IsDoorBOpen"));
+        w.stepSeconds(1.5f);
+
+        p.tap("pick/button");
+        p.standAndLookAt({-14.5f, 3.3f}, "saw");
+        p.tap("pick/button");
+        ASSERT_TRUE(im.Saw);
+
+        p.standAndLookAt({-12, 4.9f}, "boxPart");
+        p.hold("collect/button", 3);
+        EXPECT_FALSE(w.obj("boxPart")->activeSelf());
+        EXPECT_EQ(w.store().getInt("CardPuzzleSolve"), 1);
+
+        p.tap("pick/button");
+        p.standAndLookAt({-12, 4.9f}, "gateCard");
+        p.tap("pick/button");
+        ASSERT_TRUE(im.GateCard);
+
+        p.standAndLookAt({0, 8}, "platformGate");
+        p.tap("put/button");
+        EXPECT_FALSE(w.obj("platformGate")->activeSelf());
+        EXPECT_TRUE(im.GateCard);  // the card stays in the hand
+
+        p.tap("pick/button");
+        p.standAndLookAt({8, 11.6f}, "trainPart");
+        p.tap("pick/button");
+        ASSERT_TRUE(im.TrainPart);
+        p.standAndLookAt({-8, 16.6f}, "gapMarker");
+        p.tap("put/button");
+        EXPECT_TRUE(w.obj("partFitted")->activeSelf());
+
+        p.standAndLookAt({-4, 12.6f}, "lever");
+        p.tap("pick/button");
+        ASSERT_TRUE(im.liver);
+        p.standAndLookAt({4, 18}, "leverMarker");
+        p.tap("put/button");
+        EXPECT_TRUE(w.obj("leverFitted")->activeSelf());
+        EXPECT_EQ(w.log().count("Put Liver"), 1);
+
+        w.step(3);
+        EXPECT_TRUE(w.obj("completedScreen")->activeSelf());
+        EXPECT_TRUE(w.obj("trainSound")->getComponent<Component>()->enabled());
+        EXPECT_EQ(w.log().count("ShowRewardedAd"), 1);
+        for (int n : {1, 2, 6, 7, 8, 9}) EXPECT_TRUE(w.obj("objCross" + std::to_string(n))->activeSelf()) << n;
+    }
+    {
+        World again(dataDir);  // the game started again over the same progress
+        ASSERT_TRUE(again.loadLevel("Yard"));
+        again.step(3);
+        for (int n = 0; n < 10; ++n)
+            EXPECT_EQ(again.obj("objCross" + std::to_string(n))->activeSelf(), n == 1 || n == 2 || n == 7 || n == 8 || n == 9) << n;
+        for (const char* hidden : {"glass", "boxPart", "platformGate", "trainPart"}) EXPECT_FALSE(again.obj(hidden)->activeSelf()) << hidden;
+        EXPECT_TRUE(again.obj("partFitted")->activeSelf());
+        EXPECT_TRUE(again.obj("leverFitted")->activeSelf());
+        EXPECT_EQ(again.obj("lever"), nullptr);
+        EXPECT_EQ(again.obj("gateCard"), nullptr);
+        EXPECT_TRUE(again.obj("completedScreen")->activeSelf());  // the stored keys complete it again
+        EXPECT_EQ(again.log().count("ShowRewardedAd"), 1);
+
+        Player p(again);
+        p.tap("completedRestart");  // the same level once more: a new load asks for its own advertisement
+        again.step(3);
+        EXPECT_EQ(again.scenes().activeName(), "Yard");
+        EXPECT_EQ(again.log().count("ShowRewardedAd"), 2);
+        p.tap("completedMenu");
+        again.step();
+        EXPECT_EQ(again.scenes().activeBuildIndex(), 0);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+}
