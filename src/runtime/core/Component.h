@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "runtime/core/Handle.h"
+#include "runtime/core/Service.h"
 
 namespace lt {
 
@@ -96,7 +97,10 @@ public:
     const Time& time() const;
     /// A runtime service of the engine this component lives in, or nullptr.
     template <class S>
-    S* service() const;
+    S* service() const {
+        return static_cast<S*>(serviceByKey(&detail::serviceKey<S>));
+    }
+    Service* serviceByKey(const void* key) const;
 
     // Steps. Game components override the ones they need (public).
     virtual void awake() {}      ///< when first active, after level data has been applied

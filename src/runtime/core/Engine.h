@@ -25,13 +25,16 @@ public:
     template <class S>
     S& addService(std::unique_ptr<S> service) {
         S& s = *service;
-        m_services.push_back({&serviceKey<S>, std::move(service)});
+        m_services.push_back({&detail::serviceKey<S>, std::move(service)});
         return s;
     }
     template <class S>
     S* service() const {
+        return static_cast<S*>(serviceByKey(&detail::serviceKey<S>));
+    }
+    Service* serviceByKey(const void* key) const {
         for (const auto& e : m_services)
-            if (e.key == &serviceKey<S>) return static_cast<S*>(e.service.get());
+            if (e.key == key) return e.service.get();
         return nullptr;
     }
     const std::vector<Service*> services() const;
@@ -56,8 +59,6 @@ public:
     void shutdown();
 
 private:
-    template <class S>
-    static inline const char serviceKey = 0;
     struct Entry {
         const void* key;
         std::unique_ptr<Service> service;
@@ -70,14 +71,5 @@ private:
     bool m_debugView = false;
     bool m_shutDown = false;
 };
-
-template <class S>
-S* Scene::service() const {
-    return m_engine ? m_engine->service<S>() : nullptr;
-}
-template <class S>
-S* Component::service() const {
-    return m_scene->service<S>();
-}
 
 }  // namespace lt

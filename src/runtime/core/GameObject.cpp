@@ -62,6 +62,7 @@ void Component::invokeFn(std::function<void()> fn, float seconds) {
 }
 
 const Time& Component::time() const { return m_scene->time(); }
+Service* Component::serviceByKey(const void* key) const { return m_scene ? m_scene->serviceByKey(key) : nullptr; }
 
 // --- Handle resolution for Ref ---------------------------------------------------------------------
 

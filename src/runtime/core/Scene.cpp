@@ -22,6 +22,7 @@ Scene::Scene(Engine* engine) : m_engine(engine), m_routines(*this) {
 Scene::~Scene() { clear(); }
 
 const Time& Scene::time() const { return m_engine ? m_engine->time() : defaultTime(); }
+Service* Scene::serviceByKey(const void* key) const { return m_engine ? m_engine->serviceByKey(key) : nullptr; }
 
 // --- Slot maps -----------------------------------------------------------------------------------
 

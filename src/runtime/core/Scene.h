@@ -43,7 +43,10 @@ public:
     bool hasEngine() const { return m_engine != nullptr; }
     const Time& time() const;
     template <class S>
-    S* service() const;
+    S* service() const {
+        return static_cast<S*>(serviceByKey(&detail::serviceKey<S>));
+    }
+    Service* serviceByKey(const void* key) const;
 
     // --- Creation and destruction ------------------------------------------------------------------
     /// A new object, active, at the origin. It enters play at once unless a level is being built.

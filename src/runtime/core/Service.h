@@ -3,6 +3,13 @@
 namespace lt {
 
 class Engine;
+class Service;
+
+namespace detail {
+/// One address per service type: how the engine finds a service without RTTI or names.
+template <class S>
+inline const char serviceKey = 0;
+}  // namespace detail
 
 /// A runtime service (physics, audio, input, …) hooked into the frame loop. Hooks run in the order the
 /// services were added to the engine. The frame, step by step:

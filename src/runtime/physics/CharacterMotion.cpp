@@ -35,6 +35,7 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 struct Hit {
     bool hit = false;
     btScalar travel = 0;  ///< how far the capsule may go (skin kept)
+    btScalar distance = 0;  ///< how far away the hit is along the motion
     btVector3 normal{0, 1, 0};
     btVector3 point{0, 0, 0};
 };
@@ -47,6 +48,7 @@ struct Mover {
     btScalar halfSegment;  ///< half the distance between the capsule's cap centres
     btScalar cosSlope;
     uint8_t flags = kCollisionNone;
+    btScalar gapBelow = BT_LARGE_FLOAT;  ///< distance to the ground last hit moving down
 
     /// Sweeps one skin width further than asked, so that what lies within the skin counts as touched.
     Hit sweep(const btVector3& from, const btVector3& motion) const {
@@ -60,7 +62,8 @@ struct Mover {
         h.travel = len;
         if (!cb.hasHit()) return h;
         h.hit = true;
-        h.travel = std::clamp((len + skin) * cb.m_closestHitFraction - skin, btScalar(0), len);
+        h.distance = (len + skin) * cb.m_closestHitFraction;
+        h.travel = std::clamp(h.distance - skin, btScalar(0), len);
         h.normal = cb.m_hitNormalWorld.normalized();
         h.point = cb.m_hitPointWorld;
         return h;
@@ -99,6 +102,7 @@ struct Mover {
             const btVector3 dir = motion / len;
             pos += dir * h.travel;
             if (!h.hit) break;
+            if (dir.y() < 0) gapBelow = h.distance - h.travel;
             classify(pos, h);
             btVector3 n = h.normal;
             if (walk && n.y() < cosSlope) {
@@ -155,6 +159,12 @@ uint8_t Physics::move(CharacterController& cc, Vec3 displacement) {
         }
     }
     if (d.y() != 0) pos = m.slide(pos, btVector3(0, d.y(), 0), false);
+    if (d.y() < 0 && m.gapBelow < m.skin) {
+        // Sliding over an edge can leave the capsule resting on the ground without its skin: lift it
+        // back, so that the next move does not start touching.
+        const Hit up = m.sweep(pos, btVector3(0, m.skin - m.gapBelow, 0));
+        pos += btVector3(0, up.travel, 0);
+    }
 
     const btVector3 moved = pos - start;
     if (moved.length2() > 0) {

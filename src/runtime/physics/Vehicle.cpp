@@ -83,9 +83,10 @@ void tuneWheel(btWheelInfo& info, const WheelCollider& w, btScalar mass, int whe
     info.m_maxSuspensionTravelCm = std::max(0.0f, w.suspensionDistance) * 100;
     // Bullet scales its suspension by the chassis mass: per-kilogram values give the wheel's N/m.
     info.m_suspensionStiffness = w.spring / mass;
-    // Bullet integrates the damper explicitly: past 2 / (wheels × dt) per kilogram it would add energy,
-    // so stiff dampers are held at half that.
-    const btScalar damping = std::min(w.damper / mass, 1 / (btScalar(wheels) * dt));
+    // Bullet integrates the damper explicitly, one wheel at a time: a damper near 2 / (wheels × dt) per
+    // kilogram overshoots and rocks the chassis (lifting a wheel off the ground), so stiff dampers are
+    // held at an eighth of that.
+    const btScalar damping = std::min(w.damper / mass, btScalar(0.25) / (btScalar(wheels) * dt));
     info.m_wheelsDampingCompression = damping;
     info.m_wheelsDampingRelaxation = damping;
     info.m_maxSuspensionForce = std::max(btScalar(6000), mass * 40);

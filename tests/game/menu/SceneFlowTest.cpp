@@ -4,8 +4,6 @@
 
 #include "game/menu/MainMenu.h"
 #include "MenuFixture.h"
-#include "game/menu/Next_Level.h"
-#include "runtime/scene/SceneManager.h"
 #include "runtime/store/Store.h"
 
 using namespace lt;

@@ -202,7 +202,9 @@ TEST(ReplaySession, ExitCodesForPassingFailingAndCutShortScripts) {
             ++frames;
         }
         EXPECT_EQ(session->finish(), c.exitCode) << c.script;
-        if (*c.failure) EXPECT_TRUE(log.contains(c.failure)) << c.script;
+        if (*c.failure) {
+            EXPECT_TRUE(log.contains(c.failure)) << c.script;
+        }
         std::filesystem::remove(path);
     }
     std::string error;

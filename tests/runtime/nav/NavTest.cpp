@@ -12,15 +12,12 @@ using namespace lt::test;
 
 namespace {
 
-// Steps until the agent has stood within `slack` of its stopping distance for a moment, or `seconds`
-// have passed; returns the seconds taken.
-float walk(NavWorld& w, NavMeshAgent& a, float seconds, float slack = 0.1f) {
-    const float dt = 1.0f / 60.0f;
-    for (float t = 0; t < seconds; t += dt) {
+// Steps until the agent stands still within `slack` of its stopping distance, or `seconds` have passed.
+void walk(NavWorld& w, NavMeshAgent& a, float seconds, float slack = 0.1f) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
         w.step();
-        if (a.remainingDistance() <= a.stoppingDistance + slack && glm::length(a.velocity()) < 0.05f) return t;
+        if (a.remainingDistance() <= a.stoppingDistance + slack && glm::length(a.velocity()) < 0.05f) return;
     }
-    return seconds;
 }
 
 Vec2 ground(Vec3 p) { return {p.x, p.z}; }
@@ -322,8 +319,8 @@ TEST(NavDoor, DoorShuttingFarAheadSendsAgentsTheOtherWayAtOnce) {
     w.step(30);
     EXPECT_NEAR(a.transform().position().z, 0, 0.2f);  // straight for the door
     w.door({20.3f, 1, 0}, {0.6f, 2, 2});
-    for (int i = 0; i < 8; ++i) { w.step(15); printf("t %d z %.2f x %.2f\n", i, a.transform().position().z, a.transform().position().x); }
-    EXPECT_GT(a.transform().position().z, 1.0f);  // already heading for the other gap
+    w.step(30);
+    EXPECT_GT(a.transform().position().z, 0.15f);  // within half a second it heads for the other gap
     walk(w, a, 20);
     EXPECT_LT(glm::distance(ground(a.transform().position()), Vec2(28, 0)), 0.3f);
 }

@@ -57,7 +57,7 @@ TEST_F(CharacterTest, ClimbsAStepUpToStepOffsetOnly) {
         SCOPED_TRACE(l.id);
         if (l.climbs) {
             EXPECT_GT(pos(l.id).z, 2.5f);
-            EXPECT_NEAR(pos(l.id).y, l.height + kStand, 0.09f) << "on the step (within the skin)";
+            EXPECT_NEAR(pos(l.id).y, l.height + kStand, 0.02f) << "standing on the step";
             EXPECT_TRUE(cc(l.id).isGrounded());
         } else {
             EXPECT_NEAR(pos(l.id).z, 1 - 0.5f - 0.08f, 0.03f) << "stopped at the face: 1 m − radius − skin";

@@ -34,12 +34,14 @@ protected:
 TEST_F(VehicleTest, TwoWheelsAccelerateSteerAndBrakeToAStop) {
     load(kBike, false);
     w.stepSeconds(1);
+    EXPECT_TRUE(wheel("front").isGrounded() && wheel("rear").isGrounded());
     EXPECT_NEAR(bike().position().y, 0.75f, 0.05f) << "stands on its suspension";
 
     wheel("front").motorTorque = 150;
     w.stepSeconds(3);
     EXPECT_GT(bike().position().z, 3);
     EXPECT_GT(speed(), 2);
+    EXPECT_TRUE(wheel("front").isGrounded() && wheel("rear").isGrounded());
     EXPECT_GT(bike().up().y, 0.95f) << "held upright";
     EXPECT_NEAR(bike().position().x, 0, 0.1f) << "runs straight";
 
