@@ -11,6 +11,10 @@ void registerGameTypes() {
     registerPuzzleTypes();
     registerAdsTypes();
     registerMenuTypes();
+    registerEnemyTypes();
+    registerEventTypes();
+    registerGadgetTypes();
+    registerBicycleTypes();
 }
 
 }  // namespace lt::game

@@ -12,5 +12,9 @@ void registerPlayerTypes();
 void registerPuzzleTypes();
 void registerAdsTypes();
 void registerMenuTypes();
+void registerEnemyTypes();
+void registerEventTypes();
+void registerGadgetTypes();
+void registerBicycleTypes();
 
 }  // namespace lt::game

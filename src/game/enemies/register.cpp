@@ -1,0 +1,7 @@
+#include "game/register.h"
+
+namespace lt::game {
+
+void registerEnemyTypes() {}
+
+}  // namespace lt::game
