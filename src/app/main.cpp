@@ -11,6 +11,7 @@
 
 #include "app/Bootstrap.h"
 #include "app/Options.h"
+#include "game/state/ProgressKeys.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
 #include "runtime/input/Input.h"
@@ -64,10 +65,12 @@ struct LogFile {
 /// offers --headless.
 bool openDisplay(const app::Options& o) {
     const char* forced = std::getenv("SDL_VIDEODRIVER");
-    const bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
-    if (!o.screenshot.empty() && !forced && noDisplay) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const bool noDisplay = !forced && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+    if (noDisplay && !o.screenshot.empty()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::string why;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (noDisplay && o.screenshot.empty()) {
+        why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    } else if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         why = SDL_GetError();
     } else {
         const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -206,8 +209,11 @@ int main(int argc, char** argv) {
         Log::error("lasttrain: " + err);
         return o.headless ? 1 : 2;
     }
-    if (o.quality)
+    if (o.quality) {
+        // The game's settings page applies the stored quality at every scene start: store it there too.
+        if (auto* store = engine->service<Store>()) store->setInt(game::keys::kGraphicsSettings, *o.quality);
         if (auto* g = engine->service<Graphics>()) g->setQualityLevel(*o.quality);
+    }
     auto* scenes = engine->service<SceneManager>();
     const std::string first = o.level.empty() ? (project.scenes.empty() ? "MainMenu" : project.scenes.front()) : o.level;
     if (!scenes->loadNow(first)) return 1;
