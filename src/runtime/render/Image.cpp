@@ -10,11 +10,7 @@ namespace fs = std::filesystem;
 
 namespace lt {
 
-namespace {
-
-/// True when `rel` names a file inside the assets folder: relative, without "..", and not leading out
-/// through a link.
-bool insideAssets(const std::string& assetsDir, const std::string& rel, fs::path& full, std::string& error) {
+bool resolveAssetPath(const std::string& assetsDir, const std::string& rel, fs::path& full, std::string& error) {
     const fs::path p(rel);
     if (rel.empty() || p.is_absolute() || p.has_root_name()) {
         error = "\"" + rel + "\" must be a path under assets/ such as \"textures/brick.png\"";
@@ -33,17 +29,15 @@ bool insideAssets(const std::string& assetsDir, const std::string& rel, fs::path
         return false;
     }
     if (!fs::is_regular_file(full, ec)) {
-        error = "no image file \"" + rel + "\" under " + assetsDir;
+        error = "no file \"" + rel + "\" under " + assetsDir;
         return false;
     }
     return true;
 }
 
-}  // namespace
-
 std::shared_ptr<Texture> loadImage(const std::string& assetsDir, const std::string& relativePath, std::string& error) {
     fs::path full;
-    if (!insideAssets(assetsDir, relativePath, full, error)) return nullptr;
+    if (!resolveAssetPath(assetsDir, relativePath, full, error)) return nullptr;
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(full.string().c_str(), &w, &h, &n, 4);
     if (!data) {

@@ -116,18 +116,13 @@ std::shared_ptr<Material> AssetTraits<Material>::load(const Json& value, const s
     if (value.is_string()) {
         // A material file: the same descriptor, stored under assets/.
         const std::string rel = value.get<std::string>();
-        const fs::path p(rel);
-        bool ok = !rel.empty() && p.is_relative() && p.extension() == ".json";
-        for (const auto& part : p) ok = ok && part != "..";
-        if (!ok) {
+        fs::path full;
+        if (fs::path(rel).extension() != ".json") {
             error = "a material file is a .json path under assets/ such as \"materials/brick.json\"";
             return nullptr;
         }
-        std::ifstream in(fs::path(assetsDir) / p);
-        if (!in) {
-            error = "no material file \"" + rel + "\" under " + assetsDir;
-            return nullptr;
-        }
+        if (!resolveAssetPath(assetsDir, rel, full, error)) return nullptr;
+        std::ifstream in(full);
         const Json d = Json::parse(in, nullptr, false);
         if (d.is_discarded()) {
             error = rel + " is not valid JSON";

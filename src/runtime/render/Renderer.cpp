@@ -255,11 +255,23 @@ struct Renderer::Gpu {
         int width = 0, height = 0;
         uint64_t version = 0;   // CPU pixels uploaded
         uint64_t releases = 0;  // render texture Release() calls seen
+        bool mipmaps = false;   // kept for textures that meshes show (shrunk with distance)
     };
     std::unordered_map<const Texture*, TexEntry> textures;
 
     FramePlan plan;
     std::vector<FlatVertex> flatVerts;
+
+    /// Draws one camera's view into `fbo` (`w` × `h`); `target` is the texture behind it, if any.
+    void drawCamera(const Graphics& g, const Camera& cam, GLuint fbo, int w, int h, const Texture* target, RenderStats& st);
+    /// Shows the 3D view drawn at the render scale (and multisampled) in the window.
+    void present(const RenderStats& st);
+    void beginFlat();
+    void flushFlat(GLenum mode, RenderStats& st);
+    void drawLines(const std::vector<DebugLine>& lines, const Mat4& viewProjection, RenderStats& st);
+    /// The overlay by layer, then queue order, one draw call per run of items with one texture.
+    void drawOverlay(const std::vector<OverlayItem>& items, int width, int height, RenderStats& st);
+    void readPixels(int width, int height, FrameCapture& out);
 
     ~Gpu() {
         for (auto& [k, m] : meshes) dropMesh(m);
@@ -380,7 +392,8 @@ struct Renderer::Gpu {
     }
 
     /// The GL texture for `t`, uploading CPU pixels that changed and creating render-texture storage.
-    TexEntry& textureFor(const std::shared_ptr<const Texture>& t) {
+    /// `mipmaps`: the texture is shown on meshes; overlay images (text that changes often) go without.
+    TexEntry& textureFor(const std::shared_ptr<const Texture>& t, bool mipmaps = false) {
         TexEntry& e = textures[t.get()];
         if (e.tex && e.texture.lock() != t) dropTexture(e);
         const auto* rt = dynamic_cast<const RenderTexture*>(t.get());
@@ -394,7 +407,7 @@ struct Renderer::Gpu {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, rt ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             if (rt) {
                 e.width = rt->width;
                 e.height = rt->height;
@@ -421,9 +434,15 @@ struct Renderer::Gpu {
             glBindTexture(GL_TEXTURE_2D, e.tex);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
-            glGenerateMipmap(GL_TEXTURE_2D);
+            if (e.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
             e.version = t->version;
             t->uploadedVersion = t->version;
+        }
+        if (!rt && mipmaps && !e.mipmaps && e.version) {
+            e.mipmaps = true;
+            glBindTexture(GL_TEXTURE_2D, e.tex);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glGenerateMipmap(GL_TEXTURE_2D);
         }
         t->gpuId = e.tex;
         return e;
@@ -453,6 +472,207 @@ std::unique_ptr<Renderer> Renderer::create(Engine& engine, const WindowSetup& se
 
 void Renderer::finish() { glFinish(); }
 
+// --- Passes --------------------------------------------------------------------------------------------
+
+void Renderer::Gpu::drawCamera(const Graphics& g, const Camera& cam, GLuint fbo, int w, int h, const Texture* target,
+                               RenderStats& st) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, w, h);
+    glDepthMask(GL_TRUE);
+    GLbitfield clear = 0;
+    if (cam.clearFlags == CameraClearFlags::SolidColor || cam.clearFlags == CameraClearFlags::Skybox) {
+        const Color c = cam.backgroundColor;
+        glClearColor(c.r, c.g, c.b, 1);
+        clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    } else if (cam.clearFlags == CameraClearFlags::Depth) {
+        clear = GL_DEPTH_BUFFER_BIT;
+    }
+    if (clear) glClear(clear);
+
+    const auto planned = std::chrono::steady_clock::now();
+    planFrame(g, cam, static_cast<float>(w) / static_cast<float>(h), plan);
+    st.planMs += msSince(planned);
+    ++st.cameras;
+    st.visible += plan.visible;
+    st.culled += plan.culled;
+    if (!target) st.lights = static_cast<int>(plan.lights.size());
+    if (plan.instances.empty()) return;
+
+    glUseProgram(lit);
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &plan.viewProjection[0][0]);
+    glUniform3fv(u.eye, 1, &plan.cameraPosition.x);
+    glUniform3f(u.ambient, g.environment.ambientLight.r, g.environment.ambientLight.g, g.environment.ambientLight.b);
+    Vec4 pos[kMaxLights], dir[kMaxLights], col[kMaxLights];
+    float inner[kMaxLights] = {};
+    const int n = std::min(static_cast<int>(plan.lights.size()), kMaxLights);
+    for (int i = 0; i < n; ++i) {
+        const LightData& l = plan.lights[static_cast<size_t>(i)];
+        pos[i] = Vec4(l.position, static_cast<float>(static_cast<int>(l.type)));
+        dir[i] = Vec4(l.direction, l.cosOuter);
+        col[i] = Vec4(l.color, l.range);
+        inner[i] = l.cosInner;
+    }
+    glUniform1i(u.lightCount, n);
+    if (n > 0) {
+        glUniform4fv(u.lightPos, n, &pos[0].x);
+        glUniform4fv(u.lightDir, n, &dir[0].x);
+        glUniform4fv(u.lightColor, n, &col[0].x);
+        glUniform1fv(u.lightInner, n, inner);
+    }
+    glUniform4f(u.fog, g.environment.fog ? static_cast<float>(static_cast<int>(g.environment.fogMode)) : 0.0f, g.environment.fogDensity,
+                g.environment.fogStartDistance, g.environment.fogEndDistance);
+    glUniform3f(u.fogColor, g.environment.fogColor.r, g.environment.fogColor.g, g.environment.fogColor.b);
+    glUniform1f(u.drawEnd, qualityDrawDistance(g));
+    glUniform1i(u.tex, 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.instances.size() * sizeof(DrawInstance)),
+                 plan.instances.data(), GL_STREAM_DRAW);
+    bool blending = false;
+    glDisable(GL_BLEND);
+    for (const DrawBatch& b : plan.batches) {
+        if (b.transparent != blending) {
+            blending = b.transparent;
+            if (blending) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            } else {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+            }
+        }
+        // A camera never samples the texture it is drawing into.
+        const bool textured = b.texture && b.texture.get() != target;
+        if (textured) {
+            glBindTexture(GL_TEXTURE_2D, textureFor(b.texture, true).tex);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);  // creating render-texture storage rebinds
+            glViewport(0, 0, w, h);
+        } else {
+            glBindTexture(GL_TEXTURE_2D, white);
+        }
+        glUniform1f(u.hasTex, textured ? 1.0f : 0.0f);
+        glUniform1f(u.flipV, textured && b.texture->isRenderTarget ? 1.0f : 0.0f);
+        const Gpu::MeshEntry& m = meshFor(b.mesh);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        const size_t base = b.first * sizeof(DrawInstance);
+        for (GLuint a = 0; a < 6; ++a) {
+            glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
+                                  reinterpret_cast<void*>(base + a * sizeof(Vec4)));
+            glVertexAttribDivisor(3 + a, 1);
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+        ++st.drawCalls;
+        ++st.batches;
+        st.triangles += static_cast<int64_t>(m.indexCount / 3) * static_cast<int64_t>(b.count);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::Gpu::present(const RenderStats& st) {
+    // A multisampled view resolves at its own size first; a single-sample one scales straight up.
+    GLuint src = scene.fbo;
+    if (st.msaa > 0) {
+        resolve.ensure(st.sceneWidth, st.sceneHeight, 0, false);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve.fbo);
+        glBlitFramebuffer(0, 0, st.sceneWidth, st.sceneHeight, 0, 0, st.sceneWidth, st.sceneHeight, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        src = resolve.fbo;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, st.sceneWidth, st.sceneHeight, 0, 0, st.width, st.height, GL_COLOR_BUFFER_BIT,
+                      st.sceneWidth == st.width && st.sceneHeight == st.height ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::Gpu::beginFlat() {
+    glUseProgram(flat);
+    glUniform1i(flatTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, flatBuffer);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    flatVerts.clear();
+}
+
+void Renderer::Gpu::flushFlat(GLenum mode, RenderStats& st) {
+    if (flatVerts.empty()) return;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVerts.size() * sizeof(FlatVertex)), flatVerts.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(mode, 0, static_cast<GLsizei>(flatVerts.size()));
+    ++st.drawCalls;
+    flatVerts.clear();
+}
+
+void Renderer::Gpu::drawLines(const std::vector<DebugLine>& lines, const Mat4& viewProjection, RenderStats& st) {
+    glUniformMatrix4fv(flatViewProj, 1, GL_FALSE, &viewProjection[0][0]);
+    glBindTexture(GL_TEXTURE_2D, white);
+    for (const DebugLine& l : lines) {
+        const Color& c = l.color;
+        flatVerts.push_back({l.from.x, l.from.y, l.from.z, 0, 0, c.r, c.g, c.b, c.a});
+        flatVerts.push_back({l.to.x, l.to.y, l.to.z, 0, 0, c.r, c.g, c.b, c.a});
+    }
+    flushFlat(GL_LINES, st);
+}
+
+void Renderer::Gpu::drawOverlay(const std::vector<OverlayItem>& queued, int width, int height, RenderStats& st) {
+    // Pixels (origin bottom-left) to clip space.
+    const Mat4 px = glm::translate(Mat4(1), Vec3(-1, -1, 0)) *
+                    glm::scale(Mat4(1), Vec3(2.0f / static_cast<float>(width), 2.0f / static_cast<float>(height), 1));
+    glUniformMatrix4fv(flatViewProj, 1, GL_FALSE, &px[0][0]);
+    const Texture* bound = nullptr;
+    bool first = true;
+    std::vector<const OverlayItem*> items(queued.size());
+    for (size_t i = 0; i < queued.size(); ++i) items[i] = &queued[i];
+    std::stable_sort(items.begin(), items.end(), [](const OverlayItem* a, const OverlayItem* b) { return a->layer < b->layer; });
+    for (const OverlayItem* item : items) {
+        const OverlayItem& it = *item;
+        if (first || it.texture.get() != bound) {
+            flushFlat(GL_TRIANGLES, st);
+            bound = it.texture.get();
+            first = false;
+            glBindTexture(GL_TEXTURE_2D, it.texture ? textureFor(it.texture).tex : white);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, width, height);
+            glBindBuffer(GL_ARRAY_BUFFER, flatBuffer);
+        }
+        // Render textures hold their first row at the bottom; images at the top.
+        const bool flip = it.texture && it.texture->isRenderTarget;
+        const float v0 = flip ? 1 - it.uvMin.y : it.uvMin.y, v1 = flip ? 1 - it.uvMax.y : it.uvMax.y;
+        const Color& c = it.color;
+        // uvMin is the top-left of the picture, drawn at the rectangle's top (max.y).
+        const FlatVertex tl{it.min.x, it.max.y, 0, it.uvMin.x, v0, c.r, c.g, c.b, c.a};
+        const FlatVertex tr{it.max.x, it.max.y, 0, it.uvMax.x, v0, c.r, c.g, c.b, c.a};
+        const FlatVertex bl{it.min.x, it.min.y, 0, it.uvMin.x, v1, c.r, c.g, c.b, c.a};
+        const FlatVertex br{it.max.x, it.min.y, 0, it.uvMax.x, v1, c.r, c.g, c.b, c.a};
+        flatVerts.insert(flatVerts.end(), {bl, br, tr, bl, tr, tl});
+    }
+    flushFlat(GL_TRIANGLES, st);
+}
+
+void Renderer::Gpu::readPixels(int width, int height, FrameCapture& out) {
+    out.width = width;
+    out.height = height;
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> raw(row * static_cast<size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    out.rgba.resize(raw.size());
+    for (int y = 0; y < height; ++y)  // GL's first row is the bottom one
+        std::copy_n(raw.data() + static_cast<size_t>(height - 1 - y) * row, row, out.rgba.data() + static_cast<size_t>(y) * row);
+}
+
+// --- One frame -----------------------------------------------------------------------------------------
+
 void Renderer::render() {
     const auto t0 = std::chrono::steady_clock::now();
     Gpu& gpu = *m_gpu;
@@ -478,108 +698,6 @@ void Renderer::render() {
     glFrontFace(GL_CW);
     glDisable(GL_SCISSOR_TEST);
 
-    const Environment& env = graphics->environment;
-    const float drawEnd = qualityDrawDistance(*graphics);
-
-    auto drawCamera = [&](const Camera& cam, GLuint fbo, int w, int h, const Texture* target) {
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glViewport(0, 0, w, h);
-        glDepthMask(GL_TRUE);
-        GLbitfield clear = 0;
-        if (cam.clearFlags == CameraClearFlags::SolidColor || cam.clearFlags == CameraClearFlags::Skybox) {
-            const Color c = cam.backgroundColor;
-            glClearColor(c.r, c.g, c.b, 1);
-            clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
-        } else if (cam.clearFlags == CameraClearFlags::Depth) {
-            clear = GL_DEPTH_BUFFER_BIT;
-        }
-        if (clear) glClear(clear);
-
-        FramePlan& plan = gpu.plan;
-        const auto planned = std::chrono::steady_clock::now();
-        planFrame(*graphics, cam, static_cast<float>(w) / static_cast<float>(h), plan);
-        st.planMs += msSince(planned);
-        ++st.cameras;
-        st.visible += plan.visible;
-        st.culled += plan.culled;
-        if (!target) st.lights = static_cast<int>(plan.lights.size());
-        if (plan.instances.empty()) return;
-
-        glUseProgram(gpu.lit);
-        glUniformMatrix4fv(gpu.u.viewProj, 1, GL_FALSE, &plan.viewProjection[0][0]);
-        glUniform3fv(gpu.u.eye, 1, &plan.cameraPosition.x);
-        glUniform3f(gpu.u.ambient, env.ambientLight.r, env.ambientLight.g, env.ambientLight.b);
-        Vec4 pos[kMaxLights], dir[kMaxLights], col[kMaxLights];
-        float inner[kMaxLights] = {};
-        const int n = std::min(static_cast<int>(plan.lights.size()), kMaxLights);
-        for (int i = 0; i < n; ++i) {
-            const LightData& l = plan.lights[static_cast<size_t>(i)];
-            pos[i] = Vec4(l.position, static_cast<float>(static_cast<int>(l.type)));
-            dir[i] = Vec4(l.direction, l.cosOuter);
-            col[i] = Vec4(l.color, l.range);
-            inner[i] = l.cosInner;
-        }
-        glUniform1i(gpu.u.lightCount, n);
-        if (n > 0) {
-            glUniform4fv(gpu.u.lightPos, n, &pos[0].x);
-            glUniform4fv(gpu.u.lightDir, n, &dir[0].x);
-            glUniform4fv(gpu.u.lightColor, n, &col[0].x);
-            glUniform1fv(gpu.u.lightInner, n, inner);
-        }
-        glUniform4f(gpu.u.fog, env.fog ? static_cast<float>(static_cast<int>(env.fogMode)) : 0.0f, env.fogDensity,
-                    env.fogStartDistance, env.fogEndDistance);
-        glUniform3f(gpu.u.fogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
-        glUniform1f(gpu.u.drawEnd, drawEnd);
-        glUniform1i(gpu.u.tex, 0);
-        glActiveTexture(GL_TEXTURE0);
-
-        glBindBuffer(GL_ARRAY_BUFFER, gpu.instanceBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.instances.size() * sizeof(DrawInstance)),
-                     plan.instances.data(), GL_STREAM_DRAW);
-        bool blending = false;
-        glDisable(GL_BLEND);
-        for (const DrawBatch& b : plan.batches) {
-            if (b.transparent != blending) {
-                blending = b.transparent;
-                if (blending) {
-                    glEnable(GL_BLEND);
-                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                    glDepthMask(GL_FALSE);
-                } else {
-                    glDisable(GL_BLEND);
-                    glDepthMask(GL_TRUE);
-                }
-            }
-            // A camera never samples the texture it is drawing into.
-            const bool textured = b.texture && b.texture.get() != target;
-            if (textured) {
-                glBindTexture(GL_TEXTURE_2D, gpu.textureFor(b.texture).tex);
-                glBindFramebuffer(GL_FRAMEBUFFER, fbo);  // creating render-texture storage rebinds
-                glViewport(0, 0, w, h);
-            } else {
-                glBindTexture(GL_TEXTURE_2D, gpu.white);
-            }
-            glUniform1f(gpu.u.hasTex, textured ? 1.0f : 0.0f);
-            glUniform1f(gpu.u.flipV, textured && b.texture->isRenderTarget ? 1.0f : 0.0f);
-            const Gpu::MeshEntry& m = gpu.meshFor(b.mesh);
-            glBindVertexArray(m.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, gpu.instanceBuffer);
-            const size_t base = b.first * sizeof(DrawInstance);
-            for (GLuint a = 0; a < 6; ++a) {
-                glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
-                                      reinterpret_cast<void*>(base + a * sizeof(Vec4)));
-                glVertexAttribDivisor(3 + a, 1);
-            }
-            glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
-            ++st.drawCalls;
-            ++st.batches;
-            st.triangles += static_cast<int64_t>(m.indexCount / 3) * static_cast<int64_t>(b.count);
-        }
-        glBindVertexArray(0);
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
-    };
-
     // Cameras in depth order: render-texture cameras first, so that screen cameras show this frame's pictures.
     std::vector<const Camera*> cams(graphics->cameras().begin(), graphics->cameras().end());
     std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
@@ -590,7 +708,7 @@ void Renderer::render() {
         if (!c->targetTexture) continue;
         const std::shared_ptr<const Texture> t = c->targetTexture;
         Gpu::TexEntry& e = gpu.textureFor(t);
-        drawCamera(*c, e.fbo, e.width, e.height, t.get());
+        gpu.drawCamera(*graphics, *c, e.fbo, e.width, e.height, t.get(), st);
     }
 
     if (offscreen) gpu.scene.ensure(st.sceneWidth, st.sceneHeight, st.msaa, true);
@@ -601,99 +719,22 @@ void Renderer::render() {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const Camera* c : cams)
-        if (!c->targetTexture) drawCamera(*c, sceneFbo, st.sceneWidth, st.sceneHeight, nullptr);
-
-    if (offscreen) {
-        // A multisampled view resolves at its own size first; a single-sample one scales straight up.
-        GLuint src = gpu.scene.fbo;
-        if (st.msaa > 0) {
-            gpu.resolve.ensure(st.sceneWidth, st.sceneHeight, 0, false);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu.scene.fbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gpu.resolve.fbo);
-            glBlitFramebuffer(0, 0, st.sceneWidth, st.sceneHeight, 0, 0, st.sceneWidth, st.sceneHeight, GL_COLOR_BUFFER_BIT,
-                              GL_NEAREST);
-            src = gpu.resolve.fbo;
-        }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, st.sceneWidth, st.sceneHeight, 0, 0, st.width, st.height, GL_COLOR_BUFFER_BIT,
-                          st.sceneWidth == st.width && st.sceneHeight == st.height ? GL_NEAREST : GL_LINEAR);
-    }
+        if (!c->targetTexture) gpu.drawCamera(*graphics, *c, sceneFbo, st.sceneWidth, st.sceneHeight, nullptr, st);
+    if (offscreen) gpu.present(st);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, st.width, st.height);
 
-    // Flat passes on the window: debug lines (over the scene), then the overlay in queue order.
-    glUseProgram(gpu.flat);
-    glUniform1i(gpu.flatTex, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(gpu.flatVao);
-    glBindBuffer(GL_ARRAY_BUFFER, gpu.flatBuffer);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    auto flush = [&](GLenum mode) {
-        if (gpu.flatVerts.empty()) return;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.flatVerts.size() * sizeof(FlatVertex)), gpu.flatVerts.data(),
-                     GL_STREAM_DRAW);
-        glDrawArrays(mode, 0, static_cast<GLsizei>(gpu.flatVerts.size()));
-        ++st.drawCalls;
-        gpu.flatVerts.clear();
-    };
-    gpu.flatVerts.clear();
-    Camera* mainCam = graphics->mainCamera();
+    // Flat passes on the window: debug lines over the scene, then the overlay.
+    gpu.beginFlat();
+    const Camera* mainCam = graphics->mainCamera();
     if (m_engine.debugView() && mainCam) {
         std::vector<DebugLine> lines;
         for (Service* s : m_engine.services())
             if (auto* src = dynamic_cast<const DebugDrawSource*>(s)) src->debugLines(lines);
-        const Mat4 vp = mainCam->projectionMatrix(static_cast<float>(st.width) / static_cast<float>(st.height), drawEnd) *
-                        mainCam->worldToCameraMatrix();
-        glUniformMatrix4fv(gpu.flatViewProj, 1, GL_FALSE, &vp[0][0]);
-        glBindTexture(GL_TEXTURE_2D, gpu.white);
-        for (const DebugLine& l : lines) {
-            const Color& c = l.color;
-            gpu.flatVerts.push_back({l.from.x, l.from.y, l.from.z, 0, 0, c.r, c.g, c.b, c.a});
-            gpu.flatVerts.push_back({l.to.x, l.to.y, l.to.z, 0, 0, c.r, c.g, c.b, c.a});
-        }
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        flush(GL_LINES);
+        const float aspect = static_cast<float>(st.width) / static_cast<float>(st.height);
+        gpu.drawLines(lines, mainCam->projectionMatrix(aspect, qualityDrawDistance(*graphics)) * mainCam->worldToCameraMatrix(), st);
     }
-    if (overlay && !overlay->queue().items().empty()) {
-        // Pixels (origin bottom-left) to clip space.
-        const Mat4 px = glm::translate(Mat4(1), Vec3(-1, -1, 0)) *
-                        glm::scale(Mat4(1), Vec3(2.0f / static_cast<float>(st.width), 2.0f / static_cast<float>(st.height), 1));
-        glUniformMatrix4fv(gpu.flatViewProj, 1, GL_FALSE, &px[0][0]);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        const Texture* bound = nullptr;
-        bool first = true;
-        const auto& queued = overlay->queue().items();
-        std::vector<const OverlayItem*> items(queued.size());
-        for (size_t i = 0; i < queued.size(); ++i) items[i] = &queued[i];
-        std::stable_sort(items.begin(), items.end(), [](const OverlayItem* a, const OverlayItem* b) { return a->layer < b->layer; });
-        for (const OverlayItem* item : items) {
-            const OverlayItem& it = *item;
-            if (first || it.texture.get() != bound) {
-                flush(GL_TRIANGLES);
-                bound = it.texture.get();
-                first = false;
-                glBindTexture(GL_TEXTURE_2D, it.texture ? gpu.textureFor(it.texture).tex : gpu.white);
-                glBindFramebuffer(GL_FRAMEBUFFER, 0);
-                glViewport(0, 0, st.width, st.height);
-                glBindBuffer(GL_ARRAY_BUFFER, gpu.flatBuffer);
-            }
-            // Render textures hold their first row at the bottom; images at the top.
-            const bool flip = it.texture && it.texture->isRenderTarget;
-            const float v0 = flip ? 1 - it.uvMin.y : it.uvMin.y, v1 = flip ? 1 - it.uvMax.y : it.uvMax.y;
-            const Color& c = it.color;
-            // uvMin is the top-left of the picture, drawn at the rectangle's top (max.y).
-            const FlatVertex tl{it.min.x, it.max.y, 0, it.uvMin.x, v0, c.r, c.g, c.b, c.a};
-            const FlatVertex tr{it.max.x, it.max.y, 0, it.uvMax.x, v0, c.r, c.g, c.b, c.a};
-            const FlatVertex bl{it.min.x, it.min.y, 0, it.uvMin.x, v1, c.r, c.g, c.b, c.a};
-            const FlatVertex br{it.max.x, it.min.y, 0, it.uvMax.x, v1, c.r, c.g, c.b, c.a};
-            gpu.flatVerts.insert(gpu.flatVerts.end(), {bl, br, tr, bl, tr, tl});
-        }
-        flush(GL_TRIANGLES);
-    }
+    if (overlay && !overlay->queue().items().empty()) gpu.drawOverlay(overlay->queue().items(), st.width, st.height, st);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
 
@@ -703,19 +744,9 @@ void Renderer::render() {
     m_cpuTotal += st.cpuMs;
     m_cpuMax = std::max(m_cpuMax, st.cpuMs);
     m_drawTotal += st.drawCalls;
-
     if (m_captureNext) {
         m_captureNext = false;
-        m_capture.width = st.width;
-        m_capture.height = st.height;
-        const size_t row = static_cast<size_t>(st.width) * 4;
-        std::vector<uint8_t> raw(row * static_cast<size_t>(st.height));
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, st.width, st.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-        m_capture.rgba.resize(raw.size());
-        for (int y = 0; y < st.height; ++y)  // GL's first row is the bottom one
-            std::copy_n(raw.data() + static_cast<size_t>(st.height - 1 - y) * row, row,
-                        m_capture.rgba.data() + static_cast<size_t>(y) * row);
+        gpu.readPixels(st.width, st.height, m_capture);
     }
     if (m_present) m_window->swap();
 }

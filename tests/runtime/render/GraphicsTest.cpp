@@ -1,5 +1,8 @@
 // The graphics state, level data and frame planning, headless (no GPU needed).
 #include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +38,9 @@ public:
     TempAssets() : dir((fs::temp_directory_path() / ("lt-render-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))).string()) {
         fs::create_directories(dir);
         writeTownTextures(dir);
+        fs::create_directories(fs::path(dir) / "materials");
+        std::ofstream(fs::path(dir) / "materials/door.json") << R"({"_MainTex": "textures/roof.png", "_Color": "#ff8000"})";
+        std::ofstream(fs::path(dir) / "materials/broken.json") << R"({"_Color": [1, 0})";
     }
     ~TempAssets() {
         std::error_code ec;
@@ -120,7 +126,8 @@ TEST(LevelData, ComponentsReadTheirFields) {
             "clearFlags": "Depth", "cullingMask": ["Default", "Item"], "targetTexture": {"width": 256, "height": 128}}]},
         {"id": "torch", "components": [{"type": "Light", "lightType": "Spot", "spotAngle": 40, "range": 20, "intensity": 2}]},
         {"id": "wall", "components": [{"type": "MeshRenderer", "mesh": "cube",
-            "material": {"_Color": [1, 0, 0, 0.5], "_MainTex": "textures/brick.png", "_EmissionColor": [0, 0.2, 0]}}]}
+            "material": {"_Color": [1, 0, 0, 0.5], "_MainTex": "textures/brick.png", "_EmissionColor": [0, 0.2, 0]}}]},
+        {"id": "door", "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "materials/door.json"}]}
     ]})", &errors, a.dir)) << errors;
     const Camera& c = *w.get<Camera>("cam");
     EXPECT_FLOAT_EQ(c.fieldOfView, 75);
@@ -139,6 +146,11 @@ TEST(LevelData, ComponentsReadTheirFields) {
     ASSERT_TRUE(r.sharedMaterial->mainTexture());
     EXPECT_EQ(r.sharedMaterial->mainTexture()->width, 16);
     EXPECT_EQ(r.sharedMaterial->mainTexture()->pixels.size(), 16u * 16u * 4u);
+    const Material& door = *w.get<MeshRenderer>("door")->sharedMaterial;
+    EXPECT_EQ(door.name, "materials/door.json");
+    EXPECT_FLOAT_EQ(door.color().g, 128 / 255.0f);
+    ASSERT_TRUE(door.mainTexture());
+    EXPECT_EQ(door.mainTexture()->path, "textures/roof.png");
 }
 
 TEST(LevelData, BadAssetsAreReportedWithWhatIsValid) {
@@ -152,10 +164,11 @@ TEST(LevelData, BadAssetsAreReportedWithWhatIsValid) {
     const Case cases[] = {
         {R"({"type": "MeshRenderer", "material": {"_Colour": [1, 0, 0]}})", "/_Colour: unknown material property; valid: name, _Color"},
         {R"({"type": "MeshRenderer", "material": {"_Color": "red"}})", "/_Color: expected"},
-        {R"({"type": "MeshRenderer", "material": {"_MainTex": "textures/none.png"}})", "no image file \"textures/none.png\""},
+        {R"({"type": "MeshRenderer", "material": {"_MainTex": "textures/none.png"}})", "no file \"textures/none.png\""},
         {R"({"type": "MeshRenderer", "material": {"_MainTex": "../outside/x.png"}})", "must not leave assets/"},
         {R"({"type": "MeshRenderer", "material": {"_MainTex": "/etc/passwd"}})", "must be a path under assets/"},
-        {R"({"type": "MeshRenderer", "material": "materials/none.json"})", "no material file \"materials/none.json\""},
+        {R"({"type": "MeshRenderer", "material": "materials/none.json"})", "no file \"materials/none.json\""},
+        {R"({"type": "MeshRenderer", "material": "materials/broken.json"})", "materials/broken.json is not valid JSON"},
         {R"({"type": "Camera", "targetTexture": {"width": 0, "height": 64}})", "\"width\" must be a whole number of pixels"},
         {R"({"type": "Camera", "targetTexture": {"width": 64, "height": 64, "depth": 32}})", "\"depth\" must be 0, 16 or 24"},
         {R"({"type": "Light", "lightType": "Laser"})", "unknown value \"Laser\"; valid: Spot (0), Directional (1), Point (2)"},

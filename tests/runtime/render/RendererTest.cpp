@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <set>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -182,6 +184,10 @@ TEST(Renderer, DebugViewDrawsTheLinesOfDebugSources) {
     EXPECT_GT(line.r, 200);
     EXPECT_GT(line.g, 200);
     EXPECT_EQ(w.renderer->stats().drawCalls, 1);
+    // The run's figures go to the log when the engine shuts down.
+    Log::Capture log;
+    w.engine.shutdown();
+    EXPECT_TRUE(log.contains("render: 2 frames, 0.5 draw calls and ")) << (log.lines().empty() ? "" : log.lines()[0]);
 }
 
 TEST(Renderer, TownOfTwoThousandObjectsStaysUnderTwoHundredDrawCalls) {
