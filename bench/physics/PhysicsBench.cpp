@@ -52,7 +52,8 @@ const Layout& layout() {
 struct RuntimeWorld {
     Engine engine;
     Physics* physics;
-    explicit RuntimeWorld(bool props) {
+    std::vector<Rigidbody*> props;
+    explicit RuntimeWorld(bool withProps) {
         physics = &engine.addService(std::make_unique<Physics>());
         Scene& scene = engine.scene();
         for (const auto& b : layout().statics) {
@@ -60,12 +61,12 @@ struct RuntimeWorld {
             o.transform().setPosition(b.centre);
             o.addComponent<BoxCollider>().size = b.size;
         }
-        if (props)
+        if (withProps)
             for (const Vec3& p : layout().props) {
                 GameObject& o = scene.createObject("prop");
                 o.transform().setPosition(p);
                 o.addComponent<BoxCollider>().size = Vec3(0.5f);
-                o.addComponent<Rigidbody>();
+                props.push_back(&o.addComponent<Rigidbody>());
             }
         // Let the props settle and fall asleep.
         for (int i = 0; i < 300; ++i) engine.frame(0.02f);
@@ -136,6 +137,9 @@ BENCHMARK(BM_ViewRay_BareBullet);
 void BM_Step_200RestingProps(benchmark::State& state) {
     RuntimeWorld w(true);
     for (auto _ : state) w.physics->physicsStep(0.02f);
+    int asleep = 0;
+    for (const Rigidbody* b : w.props) asleep += b->isSleeping() ? 1 : 0;
+    state.counters["props_asleep"] = asleep;
 }
 BENCHMARK(BM_Step_200RestingProps)->Unit(benchmark::kMicrosecond);
 

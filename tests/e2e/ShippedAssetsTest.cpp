@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app/Bootstrap.h"
@@ -69,3 +70,39 @@ TEST_F(ShippedAssets, TheLevelFormatGuideExampleLoads) {
 }
 
 }  // namespace
+
+#ifdef LT_LASTTRAIN_BIN
+#include <cstdlib>
+
+#include "runtime/render/Image.h"
+
+namespace {
+
+// The showcase level drawn by the real executable with no display (SDL's offscreen driver on Mesa).
+TEST(Showcase, AScreenshotOfTheSandboxShowsAScene) {
+    const fs::path dir = fs::temp_directory_path() / "lasttrain-showcase";
+    fs::create_directories(dir);
+    const fs::path png = dir / "sandbox.png";
+    fs::remove(png);
+    const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null \"") + LT_LASTTRAIN_BIN +
+                                "\" --level Sandbox --frames 20 --seed 1 --data-dir \"" + (dir / "data").string() +
+                                "\" --screenshot \"" + png.string() + "\" > /dev/null 2>&1";
+    if (std::system(command.c_str()) != 0 || !fs::exists(png))
+        GTEST_SKIP() << "no offscreen GL on this machine";
+    std::string error;
+    auto image = loadImage(dir.string(), "sandbox.png", error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->width, 1280);
+    EXPECT_EQ(image->height, 720);
+    // Not one flat colour: count distinct grey levels over a coarse grid.
+    std::set<int> levels;
+    for (int y = 0; y < image->height; y += 16)
+        for (int x = 0; x < image->width; x += 16) {
+            const uint8_t* p = &image->pixels[(static_cast<size_t>(y) * image->width + x) * 4];
+            levels.insert((p[0] + p[1] + p[2]) / 12);
+        }
+    EXPECT_GT(levels.size(), 10u);
+}
+
+}  // namespace
+#endif

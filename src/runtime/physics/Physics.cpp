@@ -7,9 +7,6 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/Scene.h"
 #include "runtime/physics/CharacterController.h"
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-
-#include "runtime/physics/Overlap.h"
 #include "runtime/physics/PhysicsImpl.h"
 #include "runtime/physics/Rigidbody.h"
 #include "runtime/physics/WheelCollider.h"
@@ -24,17 +21,13 @@ namespace detail {
 
 ProxyInfo* proxyOf(const btCollisionObject* o) { return o ? static_cast<ProxyInfo*>(o->getUserPointer()) : nullptr; }
 
-namespace {
-/// The body a Bullet object moves with (a body itself, or the body a trigger is carried by).
-const Rigidbody* ownerOf(const ProxyInfo& p) { return p.body; }
-}  // namespace
-
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     const ProxyInfo* a = proxyOf(static_cast<btCollisionObject*>(p0->m_clientObject));
     const ProxyInfo* b = proxyOf(static_cast<btCollisionObject*>(p1->m_clientObject));
     if (!a || !b || a->empty || b->empty) return false;
-    // A body never pairs with what it carries, nor an object's colliders with each other.
-    if (ownerOf(*a) && ownerOf(*a) == ownerOf(*b)) return false;
+    // A body never pairs with what it carries (`body` is the body itself or the body a trigger moves
+    // with), nor an object's colliders with each other.
+    if (a->body && a->body == b->body) return false;
     if (a->collider && b->collider && &a->collider->gameObject() == &b->collider->gameObject()) return false;
     if (a->trigger() || b->trigger()) return a->mobile() || b->mobile();
     return a->dynamic || b->dynamic;
@@ -178,16 +171,37 @@ void Physics::World::sync() {
     dirtyColliders.clear();
 }
 
+void Physics::World::wakeAround(const btCollisionObject& o) {
+    // Bullet does not wake a sleeping body when what it rests on moves or goes away.
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (const ProxyInfo* info = proxyOf(other); info && info->dynamic) other->activate(true);
+            return true;
+        }
+    } waker;
+    btVector3 mn, mx;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), mn, mx);
+    const btVector3 margin(0.05f, 0.05f, 0.05f);
+    broadphase.aabbTest(mn - margin, mx + margin, waker);
+}
+
 void Physics::World::detachCollider(Collider& c) {
     ColliderImpl& im = c.impl();
-    if (im.object && im.inWorld) world.removeCollisionObject(im.object.get());
+    if (im.object && im.inWorld) {
+        if (im.proxy.kind == Kind::Static) wakeAround(*im.object);
+        world.removeCollisionObject(im.object.get());
+    }
     im.inWorld = false;
     im.object.reset();
     if (Rigidbody* owner = im.owner) {
         BodyImpl& bi = owner->impl();
         if (std::erase(bi.children, &c) > 0) markBody(*owner, true);
         std::erase(bi.attached, &c);
-        if (auto* w = dynamic_cast<WheelCollider*>(&c); w && std::erase(bi.wheels, w) > 0) markBody(*owner, true);
+        if (auto* w = dynamic_cast<WheelCollider*>(&c); w && std::erase(bi.wheels, w) > 0) {
+            dropVehicle(*owner);  // it points at the wheel; the body's rebuild makes a new one
+            markBody(*owner, true);
+        }
     }
     im.owner = nullptr;
     im.child = -1;
@@ -265,7 +279,7 @@ void Physics::World::rebuildCollider(Collider& c) {
             meshCache[&mesh] = data;
         }
         im.meshData = data;
-        im.shape = std::make_unique<btScaledBvhTriangleMeshShape>(data->shape.get(), bt(s));
+        im.shape = std::make_unique<btScaledBvhTriangleMeshShape>(data->shape.get(), bt(glm::max(s, Vec3(1e-4f))));
         break;
     }
     }
@@ -309,8 +323,11 @@ void Physics::World::updateColliderPose(Collider& c) {
     if (im.object && im.inWorld) {
         const btTransform t = colliderPose(c, im.applied);
         if (samePose(t, im.object->getWorldTransform())) return;
+        const bool support = im.proxy.kind == Kind::Static;  // something may rest on it
+        if (support) wakeAround(*im.object);
         im.object->setWorldTransform(t);
         world.updateSingleAabb(im.object.get());
+        if (support) wakeAround(*im.object);
     } else if (im.child >= 0 && im.owner) {
         BodyImpl& bi = im.owner->impl();
         const btTransform local = objectPose(im.owner->gameObject()).inverseTimes(colliderPose(c, im.applied));
@@ -408,8 +425,8 @@ void Physics::World::checkFields() {
             for (Collider* c : *list)
                 if (c->isTrigger != c->impl().appliedTrigger || !(c->shape() == c->impl().applied)) markCollider(*c, true);
     }
-    for (Collider* c : colliders)
-        if (c->impl().proxy.kind == Kind::Character && !(c->shape() == c->impl().applied)) markCollider(*c, true);
+    for (Collider* c : characters)
+        if (!(c->shape() == c->impl().applied)) markCollider(*c, true);
 }
 
 void Physics::World::writeBack() {
@@ -419,92 +436,6 @@ void Physics::World::writeBack() {
         const btTransform& t = im.body->getWorldTransform();
         b->transform().setPositionAndRotation(lt(t.getOrigin()), lt(t.getRotation()));
     }
-}
-
-// --- Trigger events -----------------------------------------------------------------------------------
-
-namespace {
-
-/// The colliders a Bullet object stands for, with their world poses.
-struct Side {
-    const ProxyInfo* info = nullptr;
-    const btCollisionObject* object = nullptr;
-    int count() const {
-        if (info->kind == Kind::Body) return static_cast<int>(info->body->impl().children.size());
-        return 1;
-    }
-    Collider* at(int i) const {
-        if (info->kind == Kind::Body) return info->body->impl().children[size_t(i)];
-        return info->collider;
-    }
-    btTransform pose(int i) const {
-        if (info->kind == Kind::Body)
-            return object->getWorldTransform() * info->body->impl().compound->getChildTransform(i);
-        return object->getWorldTransform();
-    }
-};
-
-void send(Collider& self, Collider& other, bool enter) {
-    GameObject* targets[2] = {&self.gameObject(), nullptr};
-    if (Rigidbody* b = self.attachedRigidbody(); b && &b->gameObject() != targets[0]) targets[1] = &b->gameObject();
-    for (GameObject* o : targets) {
-        if (!o) continue;
-        // Index loop: a callback may add components (they hear from the next frame on).
-        for (size_t i = 0; i < o->components().size(); ++i) {
-            Component* c = o->components()[i].get();
-            if (!(c->type().steps & kStepTrigger) || !c->hasStarted() || !c->isActiveAndEnabled()) continue;
-            if (enter)
-                c->onTriggerEnter(other);
-            else
-                c->onTriggerExit(other);
-            // A callback that hid or destroyed either side ends the conversation without an exit.
-            if (!self.isActiveAndEnabled() || !other.isActiveAndEnabled()) return;
-        }
-    }
-}
-
-}  // namespace
-
-void Physics::World::updateTriggers() {
-    scratchPairs.clear();
-    btBroadphasePairArray& arr = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < arr.size(); ++i) {
-        Side a, b;
-        a.object = static_cast<const btCollisionObject*>(arr[i].m_pProxy0->m_clientObject);
-        b.object = static_cast<const btCollisionObject*>(arr[i].m_pProxy1->m_clientObject);
-        a.info = proxyOf(a.object);
-        b.info = proxyOf(b.object);
-        if (!a.info || !b.info || (!a.info->trigger() && !b.info->trigger())) continue;
-        for (int ia = 0; ia < a.count(); ++ia)
-            for (int ib = 0; ib < b.count(); ++ib) {
-                Collider* ca = a.at(ia);
-                Collider* cb = b.at(ib);
-                const btCollisionShape* sa = a.info->kind == Kind::Body ? ca->impl().shape.get() : a.object->getCollisionShape();
-                const btCollisionShape* sb = b.info->kind == Kind::Body ? cb->impl().shape.get() : b.object->getCollisionShape();
-                if (!shapesOverlap(sa, a.pose(ia), sb, b.pose(ib))) continue;
-                TriggerPair p{ca->handle(), cb->handle(), ca->serial(), cb->serial()};
-                if (p.sb < p.sa) p = {cb->handle(), ca->handle(), cb->serial(), ca->serial()};
-                scratchPairs.push_back(p);
-            }
-    }
-    std::sort(scratchPairs.begin(), scratchPairs.end());
-    scratchPairs.erase(std::unique(scratchPairs.begin(), scratchPairs.end()), scratchPairs.end());
-    std::vector<TriggerPair> exits, enters;
-    std::set_difference(pairs.begin(), pairs.end(), scratchPairs.begin(), scratchPairs.end(), std::back_inserter(exits));
-    std::set_difference(scratchPairs.begin(), scratchPairs.end(), pairs.begin(), pairs.end(), std::back_inserter(enters));
-    pairs.swap(scratchPairs);
-    if (exits.empty() && enters.empty()) return;
-    auto deliver = [&](const std::vector<TriggerPair>& list, bool enter) {
-        for (const TriggerPair& p : list) {
-            auto* a = static_cast<Collider*>(scene->resolveComponent(p.a));
-            auto* b = static_cast<Collider*>(scene->resolveComponent(p.b));
-            if (!a || !b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
-            send(*a, *b, enter);
-            if (a->isActiveAndEnabled() && b->isActiveAndEnabled()) send(*b, *a, enter);
-        }
-    };
-    deliver(exits, false);
-    deliver(enters, true);
 }
 
 // --- Physics --------------------------------------------------------------------------------------------
@@ -551,6 +482,7 @@ void Physics::add(Collider& c) {
     ColliderImpl& im = c.impl();
     im.registered = true;
     w.colliders.push_back(&c);
+    if (isCharacter(c)) w.characters.push_back(&c);
     w.collidersOf[&c.gameObject()].push_back(&c);
     c.scene().watchMoves(c.gameObject(), true);
     w.markCollider(c, true);
@@ -570,6 +502,7 @@ void Physics::remove(Collider& c) {
         owner->impl().rebuild = false;
     }
     std::erase(w.colliders, &c);
+    std::erase(w.characters, &c);
     if (auto it = w.collidersOf.find(&c.gameObject()); it != w.collidersOf.end()) {
         std::erase(it->second, &c);
         if (it->second.empty()) w.collidersOf.erase(it);
@@ -648,180 +581,6 @@ void Collider::worldBounds(Vec3& min, Vec3& max) const {
     }
     min = lt(mn);
     max = lt(mx);
-}
-
-// --- Queries -------------------------------------------------------------------------------------------
-
-namespace {
-
-bool layerIn(const Collider& c, LayerMask mask) { return mask.contains(c.gameObject().layer()); }
-
-/// Whether any collider a Bullet object stands for could pass the query's filter.
-bool candidate(const ProxyInfo* info, LayerMask mask, QueryTriggers triggers) {
-    if (!info || info->empty) return false;
-    if (info->kind == Kind::Body) {
-        for (const Collider* c : info->body->impl().children)
-            if (layerIn(*c, mask)) return true;
-        return false;
-    }
-    if (info->trigger() && triggers == QueryTriggers::Ignore) return false;
-    return layerIn(*info->collider, mask);
-}
-
-struct RayCallback : btCollisionWorld::RayResultCallback {
-    LayerMask mask;
-    QueryTriggers triggers;
-    btVector3 from, to;
-    Collider* collider = nullptr;
-    btVector3 normal, point;
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return candidate(proxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), mask, triggers);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        const ProxyInfo* info = proxyOf(r.m_collisionObject);
-        Collider* c = info->collider;
-        btTransform pose = r.m_collisionObject->getWorldTransform();
-        const btCollisionShape* shape = r.m_collisionObject->getCollisionShape();
-        if (info->kind == Kind::Body) {
-            // Compound children report their index as the triangle index.
-            const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-            const auto& children = info->body->impl().children;
-            if (child < 0 || child >= static_cast<int>(children.size())) return m_closestHitFraction;
-            c = children[size_t(child)];
-            if (!layerIn(*c, mask)) return m_closestHitFraction;
-            pose = pose * info->body->impl().compound->getChildTransform(child);
-            shape = c->impl().shape.get();
-        }
-        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-        if (containsPoint(shape, pose, from)) return m_closestHitFraction;  // the ray starts inside it
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
-        collider = c;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        point = from.lerp(to, r.m_hitFraction);
-        return r.m_hitFraction;
-    }
-};
-
-/// Visits the colliders whose Bullet objects' bounds touch a box, without allocating.
-template <class F>
-void forEachInBox(Physics::World& w, const btVector3& mn, const btVector3& mx, F&& f) {
-    struct Visitor : btDbvt::ICollide {
-        F* f;
-        void Process(const btDbvtNode* leaf) override {
-            auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
-            (*f)(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        }
-    } v;
-    v.f = &f;
-    const btDbvtVolume box = btDbvtVolume::FromMM(mn, mx);
-    for (btDbvt& set : w.broadphase.m_sets)
-        if (set.m_root) set.collideTVNoStackAlloc(set.m_root, box, w.queryStack, v);
-}
-
-/// Calls f(collider) for each collider overlapping the sphere that passes the filter.
-/// `stop()` ends the search early (checkSphere needs one hit only).
-template <class F, class S>
-void sphereQuery(Physics::World& w, Vec3 centre, float radius, LayerMask mask, QueryTriggers triggers, F&& f, S&& stop) {
-    const btVector3 c = bt(centre);
-    const btVector3 r(radius, radius, radius);
-    forEachInBox(w, c - r, c + r, [&](btCollisionObject* o) {
-        if (stop()) return;
-        const ProxyInfo* info = proxyOf(o);
-        if (!candidate(info, mask, triggers)) return;
-        if (info->kind == Kind::Body) {
-            const BodyImpl& bi = info->body->impl();
-            for (size_t i = 0; i < bi.children.size(); ++i) {
-                Collider* child = bi.children[i];
-                if (layerIn(*child, mask) &&
-                    sphereOverlaps(c, radius, child->impl().shape.get(),
-                                   o->getWorldTransform() * bi.compound->getChildTransform(int(i)), w.querySphere))
-                    f(child);
-            }
-        } else if (sphereOverlaps(c, radius, o->getCollisionShape(), o->getWorldTransform(), w.querySphere)) {
-            f(info->collider);
-        }
-    });
-}
-
-}  // namespace
-
-bool Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, RaycastHit& hit,
-                      QueryTriggers triggers) {
-    const float len = glm::length(direction);
-    if (!(len > 0) || !(maxDistance > 0)) return false;
-    sync();
-    if (!std::isfinite(maxDistance)) maxDistance = 1e5f;
-    RayCallback cb;
-    cb.mask = mask;
-    cb.triggers = triggers;
-    cb.from = bt(origin);
-    cb.to = bt(origin + direction / len * maxDistance);
-    cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
-    m_world->world.rayTest(cb.from, cb.to, cb);
-    if (!cb.collider) return false;
-    hit.point = lt(cb.point);
-    hit.normal = glm::normalize(lt(cb.normal));
-    hit.distance = cb.m_closestHitFraction * maxDistance;
-    hit.collider = cb.collider;
-    hit.rigidbody = cb.collider->attachedRigidbody();
-    hit.object = hit.rigidbody ? &hit.rigidbody->gameObject() : &cb.collider->gameObject();
-    return true;
-}
-
-bool Physics::checkSphere(Vec3 center, float radius, LayerMask mask, QueryTriggers triggers) {
-    sync();
-    bool found = false;
-    sphereQuery(*m_world, center, radius, mask, triggers, [&](Collider*) { found = true; }, [&] { return found; });
-    return found;
-}
-
-std::vector<Collider*> Physics::overlapSphere(Vec3 center, float radius, LayerMask mask, QueryTriggers triggers) {
-    sync();
-    std::vector<Collider*> out;
-    sphereQuery(*m_world, center, radius, mask, triggers, [&](Collider* c) { out.push_back(c); }, [] { return false; });
-    std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->serial() < b->serial(); });
-    return out;
-}
-
-// --- Debug view ------------------------------------------------------------------------------------------
-
-namespace {
-struct LineCollector : btIDebugDraw {
-    std::vector<DebugLine>* out = nullptr;
-    Color color;
-    void drawLine(const btVector3& from, const btVector3& to, const btVector3&) override {
-        out->push_back({lt(from), lt(to), color});
-    }
-    void drawContactPoint(const btVector3&, const btVector3&, btScalar, int, const btVector3&) override {}
-    void reportErrorWarning(const char*) override {}
-    void draw3dText(const btVector3&, const char*) override {}
-    void setDebugMode(int) override {}
-    int getDebugMode() const override { return DBG_DrawWireframe; }
-};
-}  // namespace
-
-void Physics::debugLines(std::vector<DebugLine>& out) const {
-    World& w = *m_world;
-    LineCollector lines;
-    lines.out = &out;
-    w.world.setDebugDrawer(&lines);
-    const Color solid{0.3f, 1.0f, 0.3f, 1}, trigger{1.0f, 0.6f, 0.1f, 1};
-    for (Collider* c : w.colliders) {
-        const ColliderImpl& im = c->impl();
-        if (!im.object || !im.inWorld) continue;
-        lines.color = im.proxy.trigger() ? trigger : solid;
-        w.world.debugDrawObject(im.object->getWorldTransform(), im.object->getCollisionShape(), btVector3(0, 0, 0));
-    }
-    lines.color = solid;
-    for (Rigidbody* b : w.bodies) {
-        const BodyImpl& im = b->impl();
-        if (im.inWorld && !im.proxy.empty)
-            w.world.debugDrawObject(im.body->getWorldTransform(), im.body->getCollisionShape(), btVector3(0, 0, 0));
-    }
-    w.world.setDebugDrawer(nullptr);
 }
 
 }  // namespace lt

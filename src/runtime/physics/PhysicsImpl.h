@@ -120,6 +120,7 @@ struct Physics::World {
 
     std::vector<Collider*> colliders;  ///< every registered collider, character and wheel
     std::vector<Rigidbody*> bodies;
+    std::vector<Collider*> characters;  ///< registered character controllers
     std::unordered_map<const GameObject*, Rigidbody*> bodyOf;
     std::unordered_map<const GameObject*, std::vector<Collider*>> collidersOf;
     std::vector<Collider*> dirtyColliders;
@@ -138,6 +139,7 @@ struct Physics::World {
     void rebuildBody(Rigidbody& b);
     void updateBodyPose(Rigidbody& b);
     void detachCollider(Collider& c);
+    void wakeAround(const btCollisionObject& o);
     void checkFields();
     void writeBack();
     void updateTriggers();

@@ -56,10 +56,15 @@ void appendCapsule(TriangleMesh& out, const Mat4& m, float r, float h) {
             const uint32_t b = base + uint32_t(j * kSegments + (s + 1) % kSegments);
             const uint32_t c = a + kSegments, d = b + kSegments;
             // Going round turns from +z to +x (clockwise seen from above); the next ring lies below.
-            if (mirrored)
-                out.indices.insert(out.indices.end(), {a, b, c, b, d, c});
-            else
-                out.indices.insert(out.indices.end(), {a, c, b, b, c, d});
+            // At the poles a ring is one point: its slivers are left out.
+            auto tri = [&](uint32_t p, uint32_t q, uint32_t r) {
+                const auto& v = out.vertices;
+                if (glm::length(glm::cross(v[q] - v[p], v[r] - v[p])) < 1e-9f) return;
+                if (mirrored) std::swap(q, r);
+                out.indices.insert(out.indices.end(), {p, q, r});
+            };
+            tri(a, c, b);
+            tri(b, c, d);
         }
 }
 

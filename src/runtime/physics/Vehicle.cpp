@@ -45,6 +45,8 @@ struct WheelRaycaster : btVehicleRaycaster {
 // Rolling resistance: the share of a wheel's load that opposes rolling when neither motor nor brake
 // acts, so that a coasting vehicle comes to rest.
 constexpr btScalar kRollingResistance = 0.03f;
+// Sideways grip of the tyres, as a share of gravity.
+constexpr btScalar kGrip = 1.0f;
 // How a two-wheeled vehicle is held upright: the roll rate sought per unit of lean (1/s), and how
 // quickly the roll rate is brought there (1/s).
 constexpr btScalar kUprightRate = 6.0f;
@@ -85,8 +87,8 @@ void tuneWheel(btWheelInfo& info, const WheelCollider& w, btScalar mass, int whe
     info.m_suspensionStiffness = w.spring / mass;
     // Bullet integrates the damper explicitly, one wheel at a time: a damper near 2 / (wheels × dt) per
     // kilogram overshoots and rocks the chassis (lifting a wheel off the ground), so stiff dampers are
-    // held at an eighth of that.
-    const btScalar damping = std::min(w.damper / mass, btScalar(0.25) / (btScalar(wheels) * dt));
+    // held at a quarter of that.
+    const btScalar damping = std::min(w.damper / mass, btScalar(0.5) / (btScalar(wheels) * dt));
     info.m_wheelsDampingCompression = damping;
     info.m_wheelsDampingRelaxation = damping;
     info.m_maxSuspensionForce = std::max(btScalar(6000), mass * 40);
@@ -132,6 +134,7 @@ void Physics::World::stepVehicles(float dt) {
         const btScalar mass = std::max(1e-4f, b->mass);
         btRigidBody& rb = *im.body;
         btScalar stopImpulse = 0;  // brakes and rolling resistance of the wheels on the ground
+        int grounded = 0;
         for (int i = 0; i < v.getNumWheels(); ++i) {
             const WheelCollider& w = *im.vehicle->wheels[size_t(i)];
             btWheelInfo& info = v.getWheelInfo(i);
@@ -140,18 +143,25 @@ void Physics::World::stepVehicles(float dt) {
             v.applyEngineForce(w.motorTorque / r, i);
             v.setSteeringValue(btRadians(w.steerAngle), i);
             if (!w.isGrounded()) continue;
+            ++grounded;
             stopImpulse += std::max(0.0f, w.brakeTorque) / r * dt;
             if (w.motorTorque == 0) stopImpulse += kRollingResistance * info.m_wheelsSuspensionForce * dt;
         }
-        if (stopImpulse > 0) {
-            // Braking slows the rolling along the chassis' heading, never past standstill.
+        if (grounded > 0) {
+            // Braking slows the rolling along the chassis' heading, never past standstill; the tyres'
+            // grip (up to kGrip × g, shared by the wheels on the ground) takes out sideways sliding,
+            // which Bullet's own side friction lets a two-wheeler keep for seconds after a turn.
             btVector3 heading = rb.getWorldTransform().getBasis().getColumn(2);
             heading.setY(0);
             if (heading.length2() > SIMD_EPSILON) {
                 heading.normalize();
-                const btScalar along = rb.getLinearVelocity().dot(heading);
-                const btScalar dv = std::min(btFabs(along), stopImpulse / mass);
-                rb.setLinearVelocity(rb.getLinearVelocity() - heading * (along < 0 ? -dv : dv));
+                const btVector3 side = btVector3(0, 1, 0).cross(heading);
+                btVector3 vel = rb.getLinearVelocity();
+                const btScalar along = vel.dot(heading), across = vel.dot(side);
+                const btScalar stop = std::min(btFabs(along), stopImpulse / mass);
+                const btScalar grip = std::min(btFabs(across), kGrip * -gravity.y * dt * grounded / v.getNumWheels());
+                vel -= heading * (along < 0 ? -stop : stop) + side * (across < 0 ? -grip : grip);
+                rb.setLinearVelocity(vel);
             }
         }
         if (v.getNumWheels() <= 2) {

@@ -4,6 +4,7 @@
 #include "runtime/render/Graphics.h"
 #include "runtime/render/Light.h"
 #include "runtime/render/MeshRenderer.h"
+#include "runtime/render/RenderTextureView.h"
 #include "runtime/scene/TypeRegistry.h"
 
 namespace lt::render {
@@ -13,6 +14,7 @@ void registerRenderTypes() {
     r.add<Camera>("Camera");
     r.add<Light>("Light");
     r.add<MeshRenderer>("MeshRenderer");
+    r.add<RenderTextureView>("RenderTextureView");
     if (!r.section("render")) Graphics::registerSettings();
 }
 

@@ -23,7 +23,13 @@ struct Builder {
         m.uvs.push_back(uv);
         return static_cast<uint32_t>(m.positions.size() - 1);
     }
-    void tri(uint32_t a, uint32_t b, uint32_t c) { m.indices.insert(m.indices.end(), {a, b, c}); }
+    /// A triangle; one with two corners in the same place (at a pole) is left out.
+    void tri(uint32_t a, uint32_t b, uint32_t c) {
+        const auto& p = m.positions;
+        auto same = [](Vec3 u, Vec3 v) { return glm::length(u - v) < 1e-6f; };
+        if (same(p[a], p[b]) || same(p[b], p[c]) || same(p[a], p[c])) return;
+        m.indices.insert(m.indices.end(), {a, b, c});
+    }
     /// A quad a-b-c-d around its edge, wound so that it faces the way its vertex normals point.
     void quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
         const auto& p = m.positions;

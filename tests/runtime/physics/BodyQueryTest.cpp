@@ -212,3 +212,42 @@ TEST_F(PhysicsTest, BodyAddedInPlayHasDefaultsAndTakesTheColliders) {
     EXPECT_LT(w.obj("can")->transform().position().y, 1.8f);
     EXPECT_EQ(w.get<CapsuleCollider>("can")->attachedRigidbody(), &rb);
 }
+
+TEST_F(PhysicsTest, CollidersFollowTheirBodyThroughReparentingAndRemoval) {
+    // A loose lid is put onto a cart (re-parented under its body), then the cart loses its body.
+    load(R"({"id": "cart", "name": "cart", "position": [0, 1, 0],
+             "components": [{"type": "BoxCollider"}, {"type": "Rigidbody", "isKinematic": true}]},
+            {"id": "lid", "name": "lid", "position": [5, 1, 0], "components": [{"type": "BoxCollider", "size": [1, 0.2, 1]}]})");
+    GameObject& lid = *w.obj("lid");
+    lid.transform().setParent(&w.obj("cart")->transform(), false);
+    lid.transform().setLocalPosition({0, 0.6f, 0});
+    w.step(1, 0.02f);
+    EXPECT_EQ(w.get<BoxCollider>("lid")->attachedRigidbody(), w.get<Rigidbody>("cart"));
+    RaycastHit hit;
+    ASSERT_TRUE(physics().raycast({0, 5, 0}, {0, -1, 0}, 10, LayerMask::all(), hit));
+    EXPECT_EQ(hit.collider, w.get<BoxCollider>("lid"));
+    EXPECT_EQ(hit.object, w.obj("cart")) << "the body's object";
+    EXPECT_NEAR(hit.distance, 5 - 1.7f, 1e-3f);
+
+    w.scene().destroy(*w.get<Rigidbody>("cart"));
+    w.step(1, 0.02f);
+    EXPECT_EQ(w.get<BoxCollider>("lid")->attachedRigidbody(), nullptr);
+    ASSERT_TRUE(physics().raycast({0, 5, 0}, {0, -1, 0}, 10, LayerMask::all(), hit));
+    EXPECT_EQ(hit.object, &lid) << "static now: the collider's own object";
+}
+
+TEST_F(PhysicsTest, SleepingBodiesWakeWhenTheirSupportGoes) {
+    // Crates asleep on a shelf and on a table; the shelf is hidden, the table slides away.
+    load(R"({"id": "shelf", "name": "shelf", "position": [0, 2, 0], "components": [{"type": "BoxCollider", "size": [2, 0.2, 2]}]},
+            {"id": "crate", "name": "crate", "position": [0, 2.6, 0], "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"}]},
+            {"id": "table", "name": "table", "position": [5, 2, 0], "components": [{"type": "BoxCollider", "size": [2, 0.2, 2]}]},
+            {"id": "crate2", "name": "crate2", "position": [5, 2.6, 0], "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"}]})");
+    w.stepSeconds(4);
+    ASSERT_TRUE(w.get<Rigidbody>("crate")->isSleeping());
+    ASSERT_TRUE(w.get<Rigidbody>("crate2")->isSleeping());
+    w.obj("shelf")->setActive(false);
+    w.obj("table")->transform().setPosition({5, 2, 10});
+    w.stepSeconds(2);
+    EXPECT_NEAR(w.obj("crate")->transform().position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(w.obj("crate2")->transform().position().y, 0.5f, 0.05f);
+}

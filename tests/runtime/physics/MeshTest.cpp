@@ -21,7 +21,6 @@ void expectOutward(const std::vector<Vec3>& v, const std::vector<uint32_t>& idx,
     for (size_t i = 0; i < idx.size(); i += 3) {
         const Vec3 a = v[idx[i]], b = v[idx[i + 1]], c = v[idx[i + 2]];
         const Vec3 n = glm::cross(b - a, c - a);
-        if (glm::length(n) < 1e-9f) continue;  // a sliver at a pole
         if (glm::dot(n, (a + b + c) / 3.0f - centre) <= 0) ++inward;
     }
     EXPECT_EQ(inward, 0) << what << ": triangles facing inward";
@@ -62,7 +61,7 @@ TEST(MeshTest, PrimitivesHaveTheUsualSizesAndFaceOutward) {
         for (size_t i = 0; i < m->indices.size(); i += 3) {
             const Vec3 a = m->positions[m->indices[i]], b = m->positions[m->indices[i + 1]], cc = m->positions[m->indices[i + 2]];
             const Vec3 n = glm::cross(b - a, cc - a);
-            if (glm::length(n) > 1e-9f && glm::dot(n, m->normals[m->indices[i]] + m->normals[m->indices[i + 2]]) <= 0) ++against;
+            if (glm::dot(n, m->normals[m->indices[i]] + m->normals[m->indices[i + 2]]) <= 0) ++against;
         }
         EXPECT_EQ(against, 0);
         if (std::string(c.name) != "plane" && std::string(c.name) != "quad") expectOutward(m->positions, m->indices, Vec3(0), c.name);
@@ -115,7 +114,9 @@ TEST(MeshTest, ObjModelsLoadAndBadOnesSayWhereTheyFail) {
         error.clear();
         auto a = AssetTraits<Mesh>::load(c.value, dir, error);
         EXPECT_EQ(bool(a), c.ok) << error;
-        if (!c.ok) EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+        if (!c.ok) {
+            EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+        }
     }
     std::filesystem::remove_all(dir);
 }
@@ -165,7 +166,11 @@ TEST_F(PhysicsTest, StaticGeometryHoldsStaticSolidsOnly) {
     }
     EXPECT_NEAR(lo.y, -1, 1e-4f) << "the ground is in";
     EXPECT_LT(hi.y, 2.6f) << "neither the trigger nor the cart's bed";
-    EXPECT_GT(lo.z, -4) << "the skipped door subtree and the player's capsule are out";
+    for (const Vec3& v : all.vertices) {
+        if (v.z < -2) {
+            ASSERT_LE(v.y, 0) << "only the ground there: the skipped door subtree and the player are out";
+        }
+    }
 }
 
 TEST_F(PhysicsTest, DebugViewOutlinesSolidsAndTriggersInTwoColours) {

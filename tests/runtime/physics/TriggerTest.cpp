@@ -115,3 +115,36 @@ TEST_F(TriggerTest, TeleportFromACallbackLandsAndLeaves) {
     EXPECT_TRUE(events("zone").empty()) << "never reached the zone behind the portal";
     EXPECT_EQ(events("player"), (Events{"enter:portal", "exit:portal"}));
 }
+
+TEST_F(TriggerTest, HeldItemIsATriggerUntilDropped) {
+    // Held-mode carrying as the game does it: kinematic, collider a trigger, parented to the hand.
+    load(R"({"id": "hand", "name": "hand", "position": [0, 2, -3]},
+            {"id": "zone", "name": "zone", "position": [0, 2, 3],
+             "components": [{"type": "BoxCollider", "isTrigger": true, "size": [1, 1, 1]}, {"type": "TriggerLog"}]},
+            {"id": "item", "name": "item", "position": [0, 0.5, -3], "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"}]})");
+    GameObject& item = *w.obj("item");
+    Transform& hand = w.obj("hand")->transform();
+    w.step(5, 0.02f);
+    w.get<Rigidbody>("item")->isKinematic = true;
+    w.get<BoxCollider>("item")->isTrigger = true;
+    item.transform().setParent(&hand);
+    item.transform().setPositionAndRotation(hand.position(), hand.rotation());
+    w.step(1, 0.02f);
+    RaycastHit hit;
+    ASSERT_TRUE(physics().raycast({0, 5, -3}, {0, -1, 0}, 10, LayerMask::all(), hit));
+    EXPECT_EQ(hit.object, &item) << "queries see triggers";
+    ASSERT_TRUE(physics().raycast({0, 5, -3}, {0, -1, 0}, 10, LayerMask::all(), hit, QueryTriggers::Ignore));
+    EXPECT_EQ(hit.object->name(), "ground");
+    for (int i = 0; i < 30; ++i) {
+        hand.translate({0, 0, 0.2f});
+        w.step(1, 0.02f);
+    }
+    EXPECT_EQ(events("zone"), (Events{"enter:item"}));
+    // Drop: detach, physical again, solid again; it falls out of the zone onto the ground.
+    hand.detachChildren();
+    w.get<Rigidbody>("item")->isKinematic = false;
+    w.get<BoxCollider>("item")->isTrigger = false;
+    w.stepSeconds(2);
+    EXPECT_NEAR(item.transform().position().y, 0.5f, 0.05f);
+    EXPECT_EQ(events("zone"), (Events{"enter:item", "exit:item"}));
+}

@@ -1,0 +1,128 @@
+#include "game/events/Hints.h"
+
+#include "game/ads/AdMob.h"
+#include "game/puzzles/Locker.h"
+#include "runtime/app/App.h"
+#include "runtime/core/Time.h"
+#include "runtime/scene/Project.h"
+
+namespace lt::game {
+
+Hints::Hints() {
+    for (size_t i = 0; i < walkthroughs.size(); ++i)
+        walkthroughs[i] = Project::setting("/links/walkthroughs/" + std::to_string(i));
+}
+
+void Hints::start() {
+    locker = scene().findObjectOfType<Locker>();
+    startRoutine(Wait());
+    admediation = scene().findObjectOfType<AdMob>();
+}
+
+// The locker draws its code in its own start step; two seconds later it is surely there.
+Routine Hints::Wait() {
+    co_await seconds(2);
+    Ball_Puzzle();
+}
+
+void Hints::Ball_Puzzle() {
+    if (!locker || !lockerCode) return;
+    const auto& code = locker->lockerRightCode;
+    if (code.size() < 4) return;  // no code drawn: leave the label as it is
+    std::string digits;
+    for (size_t i = 0; i < 4; ++i) digits += std::to_string(code[i]);
+    lockerCode->text = digits;
+}
+
+void Hints::update() {
+    TurnOnBtn();
+    if (admediation && admediation->isRewardedAdShown) ShowHint();
+    if (timer > kRequestPause) {
+        if (hintBtnGameobj) hintBtnGameobj->interactable = true;
+        return;
+    }
+    if (hintBtnGameobj) hintBtnGameobj->interactable = false;
+    timer += time().deltaTime;
+}
+
+void Hints::TurnOnBtn() {
+    const bool unlocked[] = {isBallPH, isTrainTrackPuzzle, isTrainLeverPuzzle, isAccessCardPuzzle, isFinalPuzzle};
+    for (size_t i = 0; i < hintBtn.size(); ++i)
+        if (unlocked[i] && hintBtn[i]) hintBtn[i]->interactable = true;
+}
+
+void Hints::ShowHint() {
+    if (isBallPHA) {
+        if (ballHint) ballHint->setActive(true);
+        isBallPHA = false;
+        if (admediation) admediation->isRewardedAdShown = false;
+    }
+    deliverLink(isTrainTrackPuzzleA, 0);
+    deliverLink(isTrainLeverPuzzleA, 1);
+    deliverLink(isAccessCardPuzzleA, 2);
+    deliverLink(isFinalPuzzleA, 3);
+}
+
+void Hints::deliverLink(bool& pending, size_t index) {
+    if (!pending) return;
+    if (App* app = service<App>()) app->openURL(walkthroughs[index]);
+    pending = false;
+    if (admediation) admediation->isRewardedAdShown = false;
+}
+
+void Hints::request(bool& pending) {
+    if (admediation) admediation->ShowRewardedAd();
+    pending = true;
+    timer = 0;
+}
+
+void Hints::BallPuzzle() { request(isBallPHA); }
+void Hints::TrainTrackPuzzle() { request(isTrainTrackPuzzleA); }
+void Hints::TrainLeverPuzzle() { request(isTrainLeverPuzzleA); }
+void Hints::AccessCardPuzzle() { request(isAccessCardPuzzleA); }
+void Hints::FinalPuzzle() { request(isFinalPuzzleA); }
+
+void Hints::OpenHint() {
+    if (hintUI) hintUI->setActive(!isHint);
+    isHint = !isHint;
+}
+
+void Hints::CloseHint() {
+    if (ballHint) ballHint->setActive(false);
+}
+
+void Hints::describe(Describe<Hints>& d) {
+    d.doc("the hint panel: five puzzle hints unlocked by hint zones and delivered after a rewarded ad");
+    d.field("hintUI", &Hints::hintUI, "the hint panel (null)");
+    d.field("isHint", &Hints::isHint, "the hint panel is shown (false)");
+    d.field("isRewardedAdShown", &Hints::isRewardedAdShown, "not used: the ad service's flag is read (false)");
+    d.field("isBallPH", &Hints::isBallPH, "locker-code hint unlocked (false)");
+    d.field("isTrainTrackPuzzle", &Hints::isTrainTrackPuzzle, "train-track hint unlocked (false)");
+    d.field("isTrainLeverPuzzle", &Hints::isTrainLeverPuzzle, "train-lever hint unlocked (false)");
+    d.field("isAccessCardPuzzle", &Hints::isAccessCardPuzzle, "access-card hint unlocked (false)");
+    d.field("isFinalPuzzle", &Hints::isFinalPuzzle, "final-puzzle hint unlocked (false)");
+    d.field("isBallPHA", &Hints::isBallPHA, "locker-code hint requested, not delivered (false)");
+    d.field("isTrainTrackPuzzleA", &Hints::isTrainTrackPuzzleA, "train-track hint pending (false)");
+    d.field("isTrainLeverPuzzleA", &Hints::isTrainLeverPuzzleA, "train-lever hint pending (false)");
+    d.field("isAccessCardPuzzleA", &Hints::isAccessCardPuzzleA, "access-card hint pending (false)");
+    d.field("isFinalPuzzleA", &Hints::isFinalPuzzleA, "final-puzzle hint pending (false)");
+    d.field("hintBtn", &Hints::hintBtn, "the five hint buttons: locker code, train track, train lever, access card, final");
+    d.field("lockerCode", &Hints::lockerCode, "the label that shows the locker code (null)");
+    d.field("ballHint", &Hints::ballHint, "the locker-code hint panel (null)");
+    d.field("timer", &Hints::timer, "game seconds since the last request (300)");
+    d.field("hintBtnGameobj", &Hints::hintBtnGameobj, "the button usable only while timer is above 180 (null)");
+    d.field("walkthroughs", &Hints::walkthroughs,
+            "walkthrough links of the train track, train lever, access card and final puzzle (build settings)");
+    d.op("OpenHint", &Hints::OpenHint);
+    d.op("CloseHint", &Hints::CloseHint);
+    d.op("BallPuzzle", &Hints::BallPuzzle);
+    d.op("TrainTrackPuzzle", &Hints::TrainTrackPuzzle);
+    d.op("TrainLeverPuzzle", &Hints::TrainLeverPuzzle);
+    d.op("AccessCardPuzzle", &Hints::AccessCardPuzzle);
+    d.op("FinalPuzzle", &Hints::FinalPuzzle);
+    d.op("TurnOnBtn", &Hints::TurnOnBtn);
+    d.op("ShowHint", &Hints::ShowHint);
+    d.op("Ball_Puzzle", &Hints::Ball_Puzzle);
+}
+
+}  // namespace lt::game

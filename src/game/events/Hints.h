@@ -1,0 +1,69 @@
+#pragma once
+// The hint panel: five puzzle hints, each behind a rewarded ad. A hint's button becomes usable once a
+// hint zone (HintTrigger) has unlocked it; pressing it asks the ad service for a rewarded ad and marks
+// the hint pending; the next reward the ad service reports delivers every pending hint at once (the
+// locker code panel, or a walkthrough video link). After each request the button hintBtnGameobj rests
+// for 180 seconds of game time.
+#include <array>
+#include <string>
+
+#include "runtime/core/Routine.h"
+#include "runtime/scene/Describe.h"
+#include "runtime/ui/Controls.h"
+#include "runtime/ui/Graphic.h"
+
+namespace lt::game {
+
+class AdMob;
+class Locker;
+
+class Hints : public Component {
+public:
+    /// Game seconds a request keeps hintBtnGameobj unusable.
+    static constexpr float kRequestPause = 180;
+
+    Ref<GameObject> hintUI;         ///< level data: the hint panel
+    bool isHint = false;            ///< the hint panel is shown
+    bool isRewardedAdShown = false; ///< kept for level data; the ad service's flag is the one read
+    // Unlocked by the hint zones, for the rest of the level.
+    bool isBallPH = false, isTrainTrackPuzzle = false, isTrainLeverPuzzle = false, isAccessCardPuzzle = false,
+         isFinalPuzzle = false;
+    // Requested and not yet delivered.
+    bool isBallPHA = false, isTrainTrackPuzzleA = false, isTrainLeverPuzzleA = false, isAccessCardPuzzleA = false,
+         isFinalPuzzleA = false;
+    std::array<Ref<Button>, 5> hintBtn;  ///< level data: locker code, train track, train lever, access card, final
+    Ref<Locker> locker;                  ///< found at start (may be absent)
+    Ref<Text> lockerCode;                ///< level data: the code label inside the locker-code panel
+    Ref<GameObject> ballHint;            ///< level data: the locker-code panel
+    Ref<AdMob> admediation;              ///< found at start (may be absent)
+    float timer = 300;                   ///< game seconds since the last request (starts past the pause)
+    Ref<Button> hintBtnGameobj;          ///< level data: usable only while timer is above 180
+    /// Walkthrough video links of the train track, train lever, access card and final puzzle; default
+    /// from the build's settings ("/links/walkthroughs/0" … "/3").
+    std::array<std::string, 4> walkthroughs;
+
+    Hints();
+    void start() override;
+    void update() override;
+
+    void OpenHint();
+    void CloseHint();
+    void BallPuzzle();
+    void TrainTrackPuzzle();
+    void TrainLeverPuzzle();
+    void AccessCardPuzzle();
+    void FinalPuzzle();
+    void TurnOnBtn();
+    void ShowHint();
+    void Ball_Puzzle();
+
+    static void describe(Describe<Hints>& d);
+
+private:
+    Routine Wait();
+    void request(bool& pending);
+    /// Opens walkthrough `index` and clears the pending flag and the ad service's reward.
+    void deliverLink(bool& pending, size_t index);
+};
+
+}  // namespace lt::game
