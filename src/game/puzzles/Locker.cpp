@@ -48,7 +48,7 @@ void Locker::update() {
         if (lockerScreenTxt) lockerScreenTxt->color = kRed;
         // One reset per wrong entry: a reset started on every red frame would also wipe the digits the
         // player types in the second after the first reset.
-        if (true) {
+        if (!m_resetPending) {
             m_resetPending = true;
             startRoutine(WaitForLockerToCheckPasscode());
         }

@@ -86,6 +86,8 @@ TEST(PowerLever, BothItemsFittedInEitherOrderPowerTheMachine) {
             EXPECT_EQ(t.label("warning"), "");  // no warning of the target (the chain shows the empty line)
             EXPECT_EQ(t.powered(), n == 1);  // one item alone powers nothing
         }
+        t.w.step(5);  // the power stays on, its hum started once
+        EXPECT_EQ(t.plays("hum"), 1);
         auto& sw = *t.w.get<SwitchOnTrigger>("switch");
         EXPECT_EQ(sw.i, 1);
         EXPECT_EQ(sw.j, 1);

@@ -418,7 +418,7 @@ TEST(Sprites, LoadPngsUnderAssetsOnly) {
     } bad[] = {
         {"/etc/passwd", "must be a path under assets/"},
         {"../secret.png", "must not leave assets/"},
-        {"ui/none.png", "no image file"},
+        {"ui/none.png", "no file \"ui/none.png\""},
         {42, "a sprite is the path of a PNG"},
     };
     for (const auto& c : bad) {
