@@ -1,0 +1,139 @@
+// The bicycle and delivery templates dropped into a level, each played along its main path.
+#include <gtest/gtest.h>
+
+#include "game/GameLevel.h"
+#include "game/bicycle/Bicycle.h"
+#include "game/bicycle/Delivery.h"
+#include "game/bicycle/Riding.h"
+#include "runtime/input/Input.h"
+#include "runtime/render/MeshRenderer.h"
+#include "support/Touch.h"
+#include "support/World.h"
+
+using namespace lt;
+using namespace lt::game;
+using namespace lt::test;
+
+namespace {
+
+Json at(float x, float y, float z) { return Json::array({x, y, z}); }
+
+struct Town : ::testing::Test {
+    World w;
+    void load(std::vector<Json> objs) {
+        objs.push_back(object("ground", {component("BoxCollider", {{"size", {400, 1, 400}}})}, {{"layer", "Ground"}, {"position", at(0, -0.5f, 0)}}));
+        objs.push_back(object("player", {component("CharacterController")}, {{"tag", "Player"}, {"position", at(0, 1.1f, -10)}}));
+        std::vector<LevelError> errors;
+        ASSERT_TRUE(w.load(level(objs), &errors)) << errors[0].str();
+        w.step();
+    }
+    void key(const char* name, bool down) { w.engine().service<Input>()->queueKey(name, down); }
+    void walkTo(Vec3 p) {
+        w.obj("player")->transform().setPosition(p);
+        w.step(3);
+    }
+};
+
+}  // namespace
+
+TEST_F(Town, GetOnTheBicycleRideItAndGetOffBesideIt) {
+    load({{{"id", "bicycle"}, {"template", "Bicycle"}, {"position", at(0, 0, 0)},
+           {"overrides", {{"manager", {{"components", {component("InputManager", {{"player", "#/player"}, {"enableObj", {"#/hud"}}})}}}}}}},
+          object("hud")});
+    w.stepSeconds(0.5f);  // the bicycle settles on its wheels
+    walkTo({0, 1.1f, 0.5f});
+    ASSERT_TRUE(w.get<InputManager>("bicycle/manager")->isPlayerEntered);
+    key("E", true);
+    w.step();
+    key("E", false);
+    w.stepSeconds(0.6f);
+    EXPECT_TRUE(w.get<InputManager>("bicycle/manager")->playerOnBike);
+    EXPECT_FALSE(w.obj("player")->activeSelf());
+    EXPECT_FALSE(w.obj("hud")->activeSelf());
+    EXPECT_TRUE(w.obj("bicycle/ridingCam")->activeSelf());
+
+    const Vec3 start = w.obj("bicycle/bike")->transform().position();
+    key("W", true);
+    w.stepSeconds(3);
+    key("W", false);
+    const Transform& bike = w.obj("bicycle/bike")->transform();
+    EXPECT_GT(glm::distance(bike.position(), start), 3) << "pedalled away";
+    EXPECT_GT(bike.up().y, 0.9f) << "upright";
+    const Transform& cam = w.obj("bicycle/ridingCam")->transform();
+    EXPECT_LT(glm::distance(cam.position(), bike.transformPoint({0, 2, -4})), 2.5f) << "the riding camera keeps up";
+
+    key("Space", true);  // brake to a stop, then get off
+    w.stepSeconds(4);
+    key("Space", false);
+    EXPECT_LT(glm::length(w.get<Rigidbody>("bicycle/bike")->velocity() * Vec3(1, 0, 1)), 1);
+    key("E", true);
+    w.step();
+    key("E", false);
+    EXPECT_LT(glm::distance(w.obj("player")->transform().position(), w.obj("bicycle/getOff")->transform().position()), 0.1f);
+    w.stepSeconds(0.6f);
+    EXPECT_FALSE(w.get<InputManager>("bicycle/manager")->playerOnBike);
+    EXPECT_TRUE(w.obj("player")->activeSelf());
+    EXPECT_TRUE(w.obj("hud")->activeSelf());
+    EXPECT_FALSE(w.obj("bicycle/ridingCam")->activeSelf());
+    EXPECT_FALSE(w.get<Bicycle>("bicycle/bike")->enabled());
+}
+
+TEST_F(Town, ThePizzaShopPutsAPizzaOutAndTheMarkedHouseTakesTheDelivery) {
+    load({{{"id", "shop"}, {"template", "PizzaShop"}, {"position", at(0, 0, 10)}}});
+    auto& shop = *w.get<PizzaShop>("shop");
+    EXPECT_FALSE(shop.isPizzaDelievered) << "the first pizza is out at once";
+    EXPECT_EQ(w.scene().findGameObjectsWithTag("Pizza").size(), 1u);
+
+    shop.DelievaryPoint();
+    GameObject* house = shop.currentDeliveryPoint.get();
+    ASSERT_NE(house, nullptr);
+    EXPECT_EQ(house->getComponent<MeshRenderer>()->sharedMaterial, shop.matGreen);
+    walkTo(house->transform().position() + Vec3{0, 1.05f, 0});
+    EXPECT_TRUE(shop.isPizzaDelievered);
+    EXPECT_EQ(house->getComponent<DelieveryHouse>(), nullptr);
+}
+
+TEST_F(Town, TheFoodStorePutsFoodOutAndAPointIsServed) {
+    load({{{"id", "store"}, {"template", "FoodStore"}, {"position", at(0, 0, 20)}}});
+    auto foods = w.scene().findGameObjectsWithTag("Food");
+    ASSERT_EQ(foods.size(), 1u);
+    walkTo(foods[0]->transform().position());
+    EXPECT_TRUE(w.get<game::Store>("store")->isFoodCollected);
+    walkTo(w.obj("store/point1")->transform().position());
+    EXPECT_TRUE(w.get<game::Store>("store")->isFoodDeliever[1].value);
+    EXPECT_FALSE(w.get<game::Store>("store")->isFoodCollected);
+    EXPECT_EQ(w.log().count("Food Delievered"), 1);
+}
+
+TEST_F(Town, OnAPhoneTheBikeButtonGetsOnAndTheRidingPadPedalsSteersAndBrakes) {
+    load({{{"id", "bicycle"}, {"template", "Bicycle"}, {"position", at(0, 0, 0)},
+           {"overrides", {{"manager", {{"components", {component("InputManager", {{"player", "#/player"}, {"disableObj", {"#/bicycle/ridingCam", "#/pad/ridingPad"}}})}}}}}}},
+          {{"id", "pad"}, {"template", "BicycleControls"}}});
+    Fingers f(w.engine());
+    w.stepSeconds(0.5f);
+    EXPECT_FALSE(w.obj("pad/ridingPad")->activeSelf());
+    walkTo({0, 1.1f, 0.5f});
+    f.tap(*w.obj("pad/bike"));
+    w.stepSeconds(0.6f);
+    ASSERT_TRUE(w.get<InputManager>("bicycle/manager")->playerOnBike) << "one tap gets on, and does not get off again";
+    ASSERT_TRUE(w.obj("pad/ridingPad")->activeSelf());
+
+    auto& front = *w.get<WheelCollider>("bicycle/frontWheel");
+    struct Case {
+        const char* button;
+        float motor, steer, brake;
+    };
+    for (const Case c : {Case{"pedal", 150, 0, 0}, Case{"back", -150, 0, 0}, Case{"left", 0, -25, 0}, Case{"right", 0, 25, 0}, Case{"brake", 0, 0, 300}}) {
+        const int finger = f.press(*w.obj(std::string("pad/") + c.button));
+        w.step(3);
+        EXPECT_FLOAT_EQ(front.motorTorque, c.motor) << c.button;
+        EXPECT_FLOAT_EQ(front.steerAngle, c.steer) << c.button;
+        EXPECT_FLOAT_EQ(front.brakeTorque, c.brake) << c.button;
+        f.release(finger);
+        w.step(3);
+    }
+    f.tap(*w.obj("pad/bike"));
+    w.stepSeconds(0.6f);
+    EXPECT_FALSE(w.get<InputManager>("bicycle/manager")->playerOnBike);
+    EXPECT_FALSE(w.obj("pad/ridingPad")->activeSelf());
+}
