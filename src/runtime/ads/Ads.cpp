@@ -185,6 +185,7 @@ void Ads::show(const std::shared_ptr<FullScreenAd>& ad, std::function<void(const
     ad->m_state = FullScreenAd::State::Showing;
     const float countdown = std::max(0.0f, ad->m_answer.countdown);
     m_showing = Showing{ad, countdown, countdown, std::move(onReward)};
+    blockGameTouches();
     raise(ad, [](FullScreenAd& a) { fire(a.onAdFullScreenContentOpened); });
     raiseImpression(ad);
 }
@@ -203,16 +204,24 @@ bool Ads::pressClose() {
     return true;
 }
 
+void Ads::blockGameTouches() const {
+    if (Input* input = m_engine.service<Input>()) input->setTouchesBlocked(m_showing.has_value());
+}
+
 void Ads::close() {
     auto ad = m_showing->ad;
     m_showing.reset();
+    blockGameTouches();
     ad->m_state = FullScreenAd::State::Used;
     raise(ad, [](FullScreenAd& a) { fire(a.onAdFullScreenContentClosed); });
 }
 
 void Ads::forget(const AdObject& ad) {
     std::erase_if(m_pending, [&](const PendingLoad& p) { return p.ad.get() == &ad; });
-    if (m_showing && m_showing->ad.get() == &ad) m_showing.reset();
+    if (m_showing && m_showing->ad.get() == &ad) {
+        m_showing.reset();
+        blockGameTouches();
+    }
 }
 
 bool Ads::tap(Vec2 point) {
@@ -252,7 +261,7 @@ void Ads::readFingers() {
     const Input* input = m_engine.service<Input>();
     if (!input) return;
     setScreenSize(input->screenWidth(), input->screenHeight());
-    for (const Touch& t : input->touches()) {
+    for (const Touch& t : input->rawTouches()) {
         if (t.phase != TouchPhase::Began) continue;
         if (const auto c = closeControl(); c && c->contains(t.position)) pressClose();
         else tap(t.position);

@@ -228,6 +228,8 @@ private:
     void raiseImpression(const std::shared_ptr<AdObject>& ad);
     void tickLoads(float dt);
     void readFingers();
+    /// While a full-screen ad is up, the game's controls and look see no fingers.
+    void blockGameTouches() const;
     bool closable() const;
     float density() const;
     AdRect bannerRect(const BannerView& banner) const;

@@ -173,7 +173,7 @@ Touch* Input::touchOf(int fingerId) {
     return nullptr;
 }
 
-const Touch* Input::findTouch(int fingerId) const {
+const Touch* Input::anyTouch(int fingerId) const {
     for (const Touch& t : m_touches)
         if (t.fingerId == fingerId) return &t;
     return nullptr;
@@ -185,7 +185,7 @@ const Touch* Input::findTouch(int fingerId) const {
 bool Input::defer(const InputEvent& e) const {
     using T = InputEvent::Type;
     if (isKeyEvent(e.type)) return e.id >= 0 && e.id < kKeyCount && m_keyChanged[e.id];
-    const Touch* t = findTouch(e.id);
+    const Touch* t = anyTouch(e.id);
     switch (e.type) {
         case T::FingerDown: return t && (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled);
         case T::FingerUp:
@@ -198,7 +198,7 @@ void Input::apply(const InputEvent& e) {
     using T = InputEvent::Type;
     switch (e.type) {
         case T::FingerDown: {
-            if (findTouch(e.id)) return;  // a second down for a finger that is down: nothing new
+            if (anyTouch(e.id)) return;  // a second down for a finger that is down: nothing new
             m_touches.push_back({e.id, TouchPhase::Began, e.value, Vec2{0}});
             m_lastPositions.push_back(e.value);
             m_mousePosition = e.value;

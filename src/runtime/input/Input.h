@@ -111,12 +111,17 @@ public:
     ControlDriver* controlDriver() const { return m_driver; }
 
     // --- Touches -----------------------------------------------------------------------------------
-    int touchCount() const { return static_cast<int>(m_touches.size()); }
+    int touchCount() const { return m_touchesBlocked ? 0 : static_cast<int>(m_touches.size()); }
     /// The i-th touch of this frame (0 ≤ i < touchCount()), in the order the fingers went down.
     const Touch& getTouch(int i) const { return m_touches[static_cast<size_t>(i)]; }
-    std::span<const Touch> touches() const { return m_touches; }
+    std::span<const Touch> touches() const { return m_touchesBlocked ? std::span<const Touch>{} : m_touches; }
     /// The touch of a finger this frame, or nullptr.
-    const Touch* findTouch(int fingerId) const;
+    const Touch* findTouch(int fingerId) const { return m_touchesBlocked ? nullptr : anyTouch(fingerId); }
+    /// While blocked (a full-screen ad is up) the game and its controls see no fingers; the ad layer
+    /// that blocked them still reads them through rawTouches().
+    void setTouchesBlocked(bool on) { m_touchesBlocked = on; }
+    bool touchesBlocked() const { return m_touchesBlocked; }
+    std::span<const Touch> rawTouches() const { return m_touches; }
 
     // --- Keys --------------------------------------------------------------------------------------
     /// Key code of a key name (case-insensitive), or -1.
@@ -163,6 +168,7 @@ private:
     };
     static constexpr int kKeyCount = 512;
 
+    const Touch* anyTouch(int fingerId) const;
     void apply(const InputEvent& e);
     bool defer(const InputEvent& e) const;
     Touch* touchOf(int fingerId);
@@ -193,6 +199,7 @@ private:
     Vec2 m_pointerMotion{0};
     Vec2 m_mousePosition{0};
     bool m_cursorLocked = false;
+    bool m_touchesBlocked = false;
 
     struct SdlFinger {
         int64_t touchId;

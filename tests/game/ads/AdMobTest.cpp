@@ -5,6 +5,7 @@
 #include "game/ads/AdMob.h"
 #include "runtime/ads/Ads.h"
 #include "runtime/ads/ScriptedNetwork.h"
+#include "runtime/input/Input.h"
 #include "runtime/scene/SceneManager.h"
 #include "support/World.h"
 
@@ -86,6 +87,26 @@ TEST_F(AdService, TheRewardIsFlaggedOnlyWhenEarnedAndTheNextAdLoads) {
     EXPECT_TRUE(w.log().contains("Rewarded failed to loadNo fill."));
     admob.ShowRewardedAd();
     EXPECT_EQ(w.log().count("Rewarded ad not ready"), 1);
+}
+
+TEST_F(AdService, WhileAFullScreenAdIsUpTheGameSeesNoFingers) {
+    AdMob& admob = load();
+    w.step(3);
+    Input& input = *w.engine().service<Input>();
+    admob.ShowInterstitialAd();
+    input.queueFingerDown(1, {900, 300});  // a look drag or a button press under the ad
+    w.step();
+    EXPECT_TRUE(ads.showingFullScreen());
+    EXPECT_EQ(input.touchCount(), 0);
+    EXPECT_EQ(input.findTouch(1), nullptr);
+    EXPECT_EQ(input.rawTouches().size(), 1u);
+    input.queueFingerUp(1);
+    watchToTheEnd();
+    ads.pressClose();
+    input.queueFingerDown(2, {900, 300});
+    w.step();
+    EXPECT_FALSE(ads.showingFullScreen());
+    EXPECT_EQ(input.touchCount(), 1);
 }
 
 TEST_F(AdService, ANewBannerReplacesTheOldOneAndPaidLinesCarryTheAmount) {
