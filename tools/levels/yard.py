@@ -1,51 +1,9 @@
-import json
-def c(t, **f): d={"type":t}; d.update(f); return d
-def o(id, comps=(), **k):
-    d={"id":id}
-    if "children" in k: ch=k.pop("children")
-    else: ch=None
-    d.update(k)
-    d["components"]=list(comps)
-    if ch: d["children"]=ch
-    return d
-def ref(i,t): return {"ref":"#"+i,"component":t}
-def mat(col): return {"_Color": col}
-def cube(col, mesh="cube"): return c("MeshRenderer", mesh=mesh, material=mat(col))
-def solid(id, pos, scale, col, layer="Wall", **k):
-    return o(id, [cube(col), c("BoxCollider")], layer=layer, position=pos, scale=scale, **k)
-def item(id, tag, pos, scale, col, mesh="cube", grab=[1,1,1]):
-    # `grab`: the collider's size in local units, larger than the mesh for small items so that a
-    # thumb-driven view ray finds them.
-    return o(id, [cube(col, mesh), c("BoxCollider", size=grab), c("Rigidbody", mass=2, isKinematic=True)], tag=tag, layer="Item", position=pos, scale=scale)
-def zone(id, pos, size, comps, comment=None):
-    d=o(id, list(comps)+[c("BoxCollider", isTrigger=True, size=size)], layer="Trigger", position=pos)
-    if comment: d["comment"]=comment
-    return d
-def story(id, kind, text, slot, pos, size=[3,2,3], comment=None):
-    return zone(id, pos, size, [c("CheckPlayerTrigger", boollean=kind, Mstring=text, textIndex=slot)], comment)
-def marker(id, pos, scale, col="#ffd24a55", active=True):
-    return o(id, [cube(col)], position=pos, scale=scale, active=active)
+# Writes assets/levels/Yard.json (the first slice of the puzzle chain on a small map) and the HUD's
+# button template assets/templates/HudButton.json.
+import os
+from lt_level import *
 
-# --- UI helpers --------------------------------------------------------------------------------
-def rect(anchor, pos, size, pivot=None, amax=None):
-    r=c("RectTransform", anchorMin=anchor, anchorMax=amax or anchor, sizeDelta=size)
-    if pivot: r["pivot"]=pivot
-    return r, pos
-def ui(id, anchor, pos, size, comps=(), pivot=None, amax=None, **k):
-    r,p=rect(anchor,pos,size,pivot,amax)
-    return o(id, [r]+list(comps), position=[p[0],p[1],0], **k)
-def text(id, anchor, pos, size, s, fs=36, col="#ffffff", align="MiddleCenter", **k):
-    return ui(id, anchor, pos, size, [c("Text", text=s, fontSize=fs, color=col, alignment=align)], **k)
-def call(t, comp, op): return {"target":"#"+t, "component":comp, "call":op}
-def hud_button(id, pos, label, comps=(), **button):
-    return {"id":id, "template":"HudButton", "position":[pos[0],pos[1],0],
-            "overrides": {"label": {"components":[{"type":"Text","text":label}]},
-                          "button": {"components":[dict({"type":"Button"}, **button)] + list(comps)}}}
-def panel_button(id, pos, label, **button):
-    return ui(id, [0.5,0.5], pos, [360,100], [c("Image", color="#2a3140"), c("Button", **button)],
-              children=[text(id+"Label", [0.5,0.5], [0,0], [360,100], label, fs=34)])
-
-BR=[1,0]  # bottom-right anchor: the right thumb's corner
+ROOT=os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),"..",".."))
 
 objs=[]
 A=objs.append
@@ -116,18 +74,7 @@ A(story("cabHint","TrainEngineLiver","The cab needs its lever: press Put beside 
 A(o("trainSound",[c("AudioSource", clip={"synth":"train_engine"}, loop=True, spatialBlend=1, enabled=False)],position=[6,1.5,20.5]))
 
 # --- The player ----------------------------------------------------------------------------------
-A(o("player",[c("CharacterController", height=1.8, radius=0.4),
-              c("PlayerMovementMobile", controller=ref("player","CharacterController"), speed=6, groundCheck="#feet", groundMask=["Ground","Default"]),
-              c("FirstPersonMobileController", cameraTransform="#cam", cameraSensitivity=5),
-              c("RaycastObject", PlayerCamera=ref("cam","Camera"), rayRange=4, rayCastLayer=["Default","Ground","Interactable","Item","Wall"]),
-              c("PlayerAudioManager", footSteps=ref("footsteps","AudioSource"))],
-    name="PlayerObj", tag="Player", layer="PlayerBody", position=[0,1.0,-16],
-    children=[o("feet",position=[0,-0.9,0]),
-              o("footsteps",[c("AudioSource", clip={"synth":"footsteps"}, loop=True, volume=0.6, enabled=False)]),
-              o("cam",[c("Camera", fieldOfView=65, nearClipPlane=0.05), c("AudioListener"),
-                       c("Light", lightType="Spot", color="#fff4d8", intensity=1.4, range=14, spotAngle=45)],
-                tag="MainCamera", position=[0,0.7,0],
-                children=[o("holdPoint",position=[0.25,-0.3,0.8])])]))
+A(player([0,1.0,-16]))
 
 # --- Game state ----------------------------------------------------------------------------------
 A(o("placeholderCake"))
@@ -136,88 +83,30 @@ A(o("playerData",[c("PlayerData", player="#player", YorbCakeStored=["#placeholde
                      mliver="#lever", baseDoorAnim=ref("doorHinge","Animator"), glass="#glass", tunofThisG=["#basementTape"],
                      Saving="#saving")]))
 A(o("basementTape",[cube("#e0c020")],position=[-6.9,1.2,4],scale=[0.05,0.1,2.6]))
-A(o("interaction",[c("InteractionManager", baseDoorAnim=ref("doorHinge","Animator"), glass="#glass", boxPart="#boxPart",
+for x in interaction(baseDoorAnim=ref("doorHinge","Animator"), glass="#glass", boxPart="#boxPart",
                       trainPlatformGate="#platformGate", TrainliverObj="#leverFitted", TrainliverObjInHand="#leverMarker",
                       TrainPartObj="#partFitted", TrainPartObjInHand="#gapMarker", liverBoxTrigger="#cabZone",
-                      TrainPartTrigger="#trackGapZone", warningText="#warningLine",
-                      Clips=[{"synth":"door_creak"},{"synth":"glass_break"},{"synth":"wood_saw"},{"synth":"gate"},{"synth":"train_horn"}],
-                      EventSoundAudioSource=ref("eventSounds","AudioSource"))]))
-A(o("eventSounds",[c("AudioSource", playOnAwake=False)]))
+                      TrainPartTrigger="#trackGapZone", warningText="#warningLine"): A(x)
 A(o("hold",[c("ObjectHold", PlayerTransform="#holdPoint")]))
-A(o("music",[c("AudioSource", clip={"synth":"drone"}, loop=True, volume=0.5)]))
-A(o("uiSounds",[c("AudioSource", playOnAwake=False)]))
-A(o("worldSounds",[c("AudioSource", playOnAwake=False, spatialBlend=1)]))
-A(o("scaleSound",[c("AudioSource", enabled=False)]))
-A(o("audio",[c("AllAudioManager", playAudioSource=ref("uiSounds","AudioSource"), BGMusic=ref("music","AudioSource"), BGMusic2="#scaleSound",
-               eventAudioSource="#worldSounds", bgMusicDef={"synth":"drone"}, pickUp={"synth":"pickup"}, jumpScare={"synth":"stinger"},
-               InteractButton={"synth":"click"}, boardNumbers={"synth":"keypad_beep"}, bigDoor={"synth":"door_creak"},
-               scaleBox={"synth":"hum"}, bodyDrag={"synth":"door_creak"}, cutScene1={"synth":"bell"},
-               JumpscarePos="#bmtLight", KeypadPos="#hallWall", bigDoorPos="#hallWall")]))
+for x in audio(jumpscare="bmtLight", keypad="hallWall", big_door="hallWall"): A(x)
 A(o("session",[c("GameManager", gameOver="#gameOverScreen", player="#player", gameCompleted="#completedScreen",
                  trainSound=ref("trainSound","AudioSource"), isYorbcakesColl=True)],
     comment="isYorbcakesColl is set in the data: the Yard has no cakes to hand in"))
 A(o("autoSave",[c("AutoSaveOne")]))
 
 # --- The screen ----------------------------------------------------------------------------------
-stringA=["Collect 10 Yorbcakes","Basement open: find the saw","Glass broken: take the basement key","Plug fitted",
-         "Switch lever fitted","Puzzle gate opened","Box cut open: take the gate card","Platform gate open: find the railway part",
-         "Railway part fitted: bring the train's lever","Lever fitted: the last train is ready"]
 first=["Yorbcakes: none in the yard","Open the basement door","Break the fire-box glass","(no plug here)","(no switch here)",
        "(no puzzle gate here)","Cut the box open","Open the platform gate","Fit the railway part","Put the lever into the train"]
-lines=[]; crosses=[]
-for i in range(10):
-    y=380-80*i
-    lines.append(text("objLine%d"%i,[0.5,0.5],[0,y],[720,70],first[i],fs=30,align="MiddleLeft"))
-    crosses.append(ui("objCross%d"%i,[0.5,0.5],[0,y],[720,6],[c("Image", color="#ff5050", raycastTarget=False)],active=False))
-canvas=[
-    ui("joystick",[0,0],[280,280],[340,340],[c("Image", color="#ffffff30"), c("Joystick", handle="#joyKnob")],
-       children=[ui("joyKnob",[0.5,0.5],[0,0],[140,140],[c("Image", color="#ffffff70", raycastTarget=False)])]),
-    hud_button("collect",[-170,170],"Collect",[c("CollectButton")],interactable=False,
-               onPointerDown=[call("collect/button","CollectButton","OnPointerDown")],onPointerUp=[call("collect/button","CollectButton","OnPointerUp")]),
-    hud_button("pick",[-170,400],"Pick",onClick=[call("hold","ObjectHold","PickButton")]),
-    hud_button("put",[-400,170],"Put",onClick=[call("interaction","InteractionManager","PutLiver"),call("interaction","InteractionManager","PutTrainPart"),
-                                              call("interaction","InteractionManager","PutGateCard")]),
-    hud_button("use",[-400,400],"Use",[c("UIShootHandler")],
-               onPointerDown=[call("use/button","UIShootHandler","OnPointerDown")],onPointerUp=[call("use/button","UIShootHandler","OnPointerUp")]),
-    ui("objectivesButton",[0,1],[120,-80],[180,90],[c("Image", color="#2a3140c0"), c("Button", onClick=[call("objectives","ObjectiveManager","ObjectiveScreen")])],
-       children=[text("objectivesButtonLabel",[0.5,0.5],[0,0],[180,90],"Tasks",fs=32)]),
-    ui("menuButton",[1,1],[-90,-80],[120,90],[c("Image", color="#2a3140c0"), c("Button", onClick=[call("uiElements","UIElements","Settings")])],
-       children=[text("menuButtonLabel",[0.5,0.5],[0,0],[120,90],"II",fs=36)]),
-    text("objectiveName",[0,1],[420,-80],[420,60],"",fs=28,align="MiddleLeft"),
-    ui("objectiveScreenHolder",[0,0.5],[-420,0],[800,900],[c("Animator", parameters=["ScreenOn"],
-        rules=[{"when":"ScreenOn","position":[440,0,0],"duration":0.35}])],
-       children=[ui("objectiveScreen",[0.5,0.5],[0,0],[800,900],[c("Image", color="#101520e0")],children=lines+crosses)]),
-    text("announcement",[0.5,1],[0,-170],[1200,80],"",fs=40,col="#ffe070",active=False),
-    text("messageLine",[0.5,1],[0,-250],[1200,70],"",fs=34,active=False),
-    text("warningLine",[0.5,0.5],[0,120],[1200,80],"",fs=38,col="#ff6060",active=False),
-    text("saving",[0.5,0],[0,60],[300,60],"Saving…",fs=28,col="#a0ffa0",active=False),
-    ui("gameOverScreen",[0,0],[0,0],[0,0],[c("Image", color="#200000e8")],amax=[1,1],active=False,
-       children=[text("gameOverTitle",[0.5,0.5],[0,160],[1000,120],"You were caught",fs=64),
-                 panel_button("gameOverRestart",[-220,-60],"Restart",onClick=[call("session","GameManager","RestartBtn")]),
-                 panel_button("gameOverMenu",[220,-60],"Main menu",onClick=[call("session","GameManager","MainMenuBtn")])]),
-    ui("completedScreen",[0,0],[0,0],[0,0],[c("Image", color="#001020e0")],amax=[1,1],active=False,
-       children=[text("completedTitle",[0.5,0.5],[0,160],[1200,120],"The last train is ready to leave",fs=60),
-                 panel_button("completedRestart",[-220,-60],"Play again",onClick=[call("session","GameManager","RestartBtn")]),
-                 panel_button("completedMenu",[220,-60],"Main menu",onClick=[call("session","GameManager","MainMenuBtn")])]),
-    ui("settingsPanel",[0,0],[0,0],[0,0],[c("Image", color="#101520f0")],amax=[1,1],active=False,
-       children=[text("settingsTitle",[0.5,0.5],[0,200],[800,100],"Paused",fs=56),
-                 panel_button("settingsBack",[-220,-40],"Back",onClick=[call("uiElements","UIElements","Back")]),
-                 panel_button("settingsMenu",[220,-40],"Main menu",onClick=[call("uiElements","UIElements","MainMenu")]),
-                 panel_button("settingsReset",[0,-180],"Start afresh",onClick=[call("playerData","PlayerData","DeleteAllSave"),
-                                                                                call("session","GameManager","RestartBtn")])]),
-]
-A(o("canvas",[c("Canvas")],layer="UI",children=canvas))
-A(o("objectives",[c("ObjectiveManager", stringA=stringA, objectives=[ref("objLine%d"%i,"Text") for i in range(10)],
-                    crossLines=["#objCross%d"%i for i in range(10)], text="#announcement", objText="#messageLine",
-                    objectNameTxt=ref("objectiveName","Text"), objectiveScreen=ref("objectiveScreenHolder","Animator"))]))
+A(o("canvas",[c("Canvas")],layer="UI",children=hud(first)))
+A(objectives())
 A(o("uiElements",[c("UIElements", settings="#settingsPanel")]))
 
 level={"comment":"The yard: the first slice of the puzzle chain on a small map. Axe (shed) -> fire-box glass -> basement key -> "
                  "basement door -> saw -> box -> gate card -> platform gate -> railway part into the gap and lever into the cab.",
        "objects":objs}
-json.dump(level, open("/work/main/assets/levels/Yard.json","w"), indent=1, ensure_ascii=False)
+write_level(ROOT+"/assets/levels/Yard.json", level)
 tpl={"comment":"A round on-screen button for the right thumb, anchored to the lower right corner; override 'label' and 'button'.",
      "id":"button","layer":"UI",
      "components":[c("RectTransform", anchorMin=BR, anchorMax=BR, sizeDelta=[200,200]), c("Image", color="#ffffff40"), c("Button")],
      "children":[o("label",[c("RectTransform", sizeDelta=[200,200]), c("Text", text="", fontSize=36, color="#ffffff", raycastTarget=False)])]}
-json.dump(tpl, open("/work/main/assets/templates/HudButton.json","w"), indent=1)
+write_template(ROOT+"/assets/templates/HudButton.json", tpl)

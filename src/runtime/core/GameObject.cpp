@@ -27,6 +27,12 @@ void GameObject::dontDestroyOnLoad() {
     m_survivesLoads = true;
 }
 
+void GameObject::setLayer(int layer) {
+    if (m_layer == (layer & 31)) return;
+    m_layer = layer & 31;
+    if (m_inPlay) m_scene->noteMoved(m_transform);
+}
+
 Component& GameObject::addComponent(const ComponentType& type) {
     return addComponent(type.create(), type);
 }

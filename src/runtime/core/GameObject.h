@@ -29,7 +29,8 @@ public:
     void setTag(std::string tag) { m_tag = std::move(tag); }
     bool compareTag(std::string_view tag) const { return m_tag == tag; }
     int layer() const { return m_layer; }
-    void setLayer(int layer) { m_layer = layer & 31; }
+    /// Physics hears of a new layer as of a move (its queries filter by layer).
+    void setLayer(int layer);
 
     bool activeSelf() const { return m_activeSelf; }
     bool activeInHierarchy() const { return m_activeInHierarchy; }

@@ -483,12 +483,11 @@ void Scene::noteMoved(Transform& t) {
     m_moved.push_back(o.m_handle);
 }
 
-std::vector<Handle> Scene::takeMoved() {
-    std::vector<Handle> out;
+void Scene::takeMoved(std::vector<Handle>& out) {
+    out.clear();
     out.swap(m_moved);
     for (Handle h : out)
         if (GameObject* o = resolve(h)) o->m_movedQueued = false;
-    return out;
 }
 
 }  // namespace lt

@@ -117,7 +117,9 @@ public:
     // --- Move tracking for the physics service -------------------------------------------------------
     /// Objects whose world pose changed since the last takeMoved(), among those being watched.
     void watchMoves(GameObject& o, bool on);
-    std::vector<Handle> takeMoved();
+    /// Hands the list over in `out` (cleared first) by swapping, so the caller's buffer and the
+    /// scene's take turns and neither allocates once both have grown.
+    void takeMoved(std::vector<Handle>& out);
 
     /// Calls f(component) for components of active objects in play that have `step` (StepBits).
     template <class F>

@@ -17,6 +17,8 @@ void NavMeshAgent::describe(Describe<NavMeshAgent>& d) {
     d.field("isStopped", &NavMeshAgent::isStopped, "holds still, keeping its path (false)");
     d.field("updateRotation", &NavMeshAgent::updateRotation, "turns to face where it walks (true)");
     d.field("autoBraking", &NavMeshAgent::autoBraking, "slows down to arrive at the end of the path (true)");
+    d.field("obstacleAvoidanceType", &NavMeshAgent::obstacleAvoidanceType,
+            "steering round other agents: NoObstacleAvoidance walks through them (HighQualityObstacleAvoidance)");
     d.op("ResetPath", &NavMeshAgent::ResetPath);
 }
 
@@ -33,6 +35,11 @@ void NavMeshAgent::onDisable() {
 bool NavMeshAgent::SetDestination(Vec3 target) {
     NavService* n = nav();
     return n && isActiveAndEnabled() && n->setDestination(*this, target);
+}
+
+NavMeshPathStatus NavMeshAgent::CalculatePath(Vec3 target) const {
+    NavService* n = nav();
+    return n && isActiveAndEnabled() ? n->agentPath(*this, target) : NavMeshPathStatus::PathInvalid;
 }
 
 void NavMeshAgent::ResetPath() {

@@ -13,12 +13,30 @@
 // for a long path) it is the straight-line distance to the destination, so a new far destination
 // never reads as "arrived".
 #include "runtime/core/Component.h"
+#include "runtime/nav/NavFlags.h"
 #include "runtime/core/Math.h"
 #include "runtime/scene/Describe.h"
 
 namespace lt {
 
 class NavService;
+
+/// How an agent steers round other agents. Every quality above None uses the crowd's one steering
+/// set; None walks straight through other agents (neither avoided nor pushed apart).
+enum class ObstacleAvoidanceType {
+    NoObstacleAvoidance = 0,
+    LowQualityObstacleAvoidance = 1,
+    MedQualityObstacleAvoidance = 2,
+    GoodQualityObstacleAvoidance = 3,
+    HighQualityObstacleAvoidance = 4,
+};
+template <>
+struct EnumNames<ObstacleAvoidanceType> {
+    static constexpr std::pair<const char*, int> values[] = {
+        {"NoObstacleAvoidance", 0},          {"LowQualityObstacleAvoidance", 1}, {"MedQualityObstacleAvoidance", 2},
+        {"GoodQualityObstacleAvoidance", 3}, {"HighQualityObstacleAvoidance", 4},
+    };
+};
 
 class NavMeshAgent : public Component {
 public:
@@ -33,6 +51,8 @@ public:
     bool isStopped = false;         ///< brakes and holds still while true; the path is kept (false)
     bool updateRotation = true;     ///< turns the object upright to face where it walks (true)
     bool autoBraking = true;        ///< slows down to arrive at the end of the path (true)
+    /// steering round other agents (HighQualityObstacleAvoidance)
+    ObstacleAvoidanceType obstacleAvoidanceType = ObstacleAvoidanceType::HighQualityObstacleAvoidance;
 
     static void describe(Describe<NavMeshAgent>& d);
 
@@ -42,6 +62,10 @@ public:
     /// target (the old path is kept then). Asked before the level's navmesh is baked (in an awake
     /// step), it is kept and followed once the agent stands on the mesh.
     bool SetDestination(Vec3 target);
+    /// Whether a path leads from where the agent stands on the mesh to `target` (snapped to the mesh
+    /// within 2 m across and 4 m up or down), without walking it. PathInvalid while the agent is off
+    /// the mesh.
+    NavMeshPathStatus CalculatePath(Vec3 target) const;
     /// Drops the path: the agent brakes to a stop.
     void ResetPath();
     /// Moves the agent to the navmesh point nearest `position` at once, without a path. False when no

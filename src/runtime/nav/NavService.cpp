@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMesh.h>
@@ -23,6 +24,7 @@ constexpr int kMaxAgents = 512;
 constexpr float kMaxAgentRadius = 2.0f;
 constexpr int kQueryNodes = 4096;
 constexpr int kMaxStraightPath = 256;
+constexpr int kMaxPathPolys = 4096;
 // How far from its object an agent looks for the mesh when it is placed or warped.
 constexpr Vec3 kPlacementExtents{2, 3, 2};
 // A destination off the mesh goes to the nearest point in the first of these boxes that holds mesh.
@@ -30,6 +32,8 @@ constexpr Vec3 kTargetExtents[] = {{2, 4, 2}, {10, 10, 10}, {50, 50, 50}};
 
 constexpr unsigned char kSteering = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
                                     DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+// Without avoidance: no steering round neighbours and no pushing apart.
+constexpr unsigned char kNoAvoidance = kSteering & ~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION);
 
 const float* ptr(const Vec3& v) { return &v.x; }
 Vec3 vec(const float* p) { return {p[0], p[1], p[2]}; }
@@ -40,16 +44,19 @@ bool pending(unsigned char state) {
 }
 
 // The crowd's view of an agent; level values out of Detour's limits are brought within them.
-dtCrowdAgentParams crowdParams(const NavMeshAgent& agent, float maxSpeed, unsigned char flags) {
+dtCrowdAgentParams crowdParams(const NavMeshAgent& agent, float maxSpeed) {
+    const bool avoid = agent.obstacleAvoidanceType != ObstacleAvoidanceType::NoObstacleAvoidance;
     dtCrowdAgentParams p{};
     p.radius = std::clamp(agent.radius, 0.05f, kMaxAgentRadius);
     p.height = std::max(0.1f, agent.height);
     p.maxAcceleration = std::max(0.0f, agent.acceleration);
     p.maxSpeed = maxSpeed;
-    p.collisionQueryRange = p.radius * 12.0f;
+    // The crowd pushes apart every pair of neighbours within this range, whatever the flags say: an
+    // agent that avoids nobody has no neighbours (1 mm) and walks through the others.
+    p.collisionQueryRange = avoid ? p.radius * 12.0f : 0.001f;
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 2.0f;
-    p.updateFlags = flags;
+    p.updateFlags = avoid ? kSteering : kNoAvoidance;
     return p;
 }
 
@@ -150,6 +157,38 @@ bool NavService::nearestPoint(Vec3 point, float maxDistance, Vec3& out) const {
     return true;
 }
 
+bool NavService::samplePosition(Vec3 point, Vec3 halfExtents, Vec3& out) const {
+    unsigned poly = 0;
+    return nearestPoly(point, halfExtents, out, poly);
+}
+
+NavMeshPathStatus NavService::calculatePath(Vec3 from, Vec3 to) const {
+    Vec3 start;
+    unsigned startPoly = 0;
+    if (!nearestPoly(from, kPlacementExtents, start, startPoly)) return NavMeshPathStatus::PathInvalid;
+    return pathBetween(startPoly, start, to);
+}
+
+NavMeshPathStatus NavService::agentPath(const NavMeshAgent& agent, Vec3 target) const {
+    if (agent.m_crowdIndex < 0 || !m_crowd) return NavMeshPathStatus::PathInvalid;
+    const dtCrowdAgent* ag = m_crowd->getAgent(agent.m_crowdIndex);
+    return pathBetween(ag->corridor.getFirstPoly(), vec(ag->npos), target);
+}
+
+NavMeshPathStatus NavService::pathBetween(unsigned startPoly, Vec3 start, Vec3 target) const {
+    Vec3 end;
+    unsigned endPoly = 0;
+    if (!startPoly || !nearestPoly(target, kTargetExtents[0], end, endPoly)) return NavMeshPathStatus::PathInvalid;
+    if (m_pathScratch.empty()) m_pathScratch.resize(kMaxPathPolys);
+    static_assert(std::is_same_v<dtPolyRef, unsigned>);
+    dtPolyRef* path = m_pathScratch.data();
+    int n = 0;
+    const dtStatus st = m_query->findPath(startPoly, endPoly, ptr(start), ptr(end), m_filter.get(), path, &n, kMaxPathPolys);
+    if (dtStatusFailed(st) || n == 0) return NavMeshPathStatus::PathInvalid;
+    return !(st & DT_PARTIAL_RESULT) && path[n - 1] == endPoly ? NavMeshPathStatus::PathComplete
+                                                               : NavMeshPathStatus::PathPartial;
+}
+
 // --- Agents --------------------------------------------------------------------------------------
 
 Vec3 NavService::feetOf(const NavMeshAgent& agent) const {
@@ -188,7 +227,7 @@ bool NavService::place(NavMeshAgent& agent, Vec3 feet) {
         return false;
     }
     leaveCrowd(agent);
-    const dtCrowdAgentParams p = crowdParams(agent, agent.isStopped ? 0.0f : std::max(0.0f, agent.speed), kSteering);
+    const dtCrowdAgentParams p = crowdParams(agent, agent.isStopped ? 0.0f : std::max(0.0f, agent.speed));
     const int idx = m_crowd->addAgent(ptr(onMesh), &p);
     if (idx < 0) {
         Log::error("NavMeshAgent on \"" + agent.gameObject().name() + "\": the crowd is full (" +
@@ -294,7 +333,7 @@ void NavService::syncAgent(NavMeshAgent& agent) {
         if (had) setDestination(agent, target);
     }
     const dtCrowdAgent* ag = m_crowd->getAgent(agent.m_crowdIndex);
-    dtCrowdAgentParams p = crowdParams(agent, agent.isStopped ? 0.0f : std::max(0.0f, agent.speed), kSteering);
+    dtCrowdAgentParams p = crowdParams(agent, agent.isStopped ? 0.0f : std::max(0.0f, agent.speed));
     if (agent.m_hasTarget && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->ncorners > 0 &&
         (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) {
         // The end of the path is in sight of the steering corners: brake so as to stop at the

@@ -15,6 +15,7 @@
 #include "runtime/core/DebugDraw.h"
 #include "runtime/core/Service.h"
 #include "runtime/nav/NavBake.h"
+#include "runtime/nav/NavFlags.h"
 
 class dtCrowd;
 class dtNavMeshQuery;
@@ -52,6 +53,11 @@ public:
 
     /// The navmesh point nearest `point` within `maxDistance` metres (horizontally and vertically).
     bool nearestPoint(Vec3 point, float maxDistance, Vec3& out) const;
+    /// The navmesh point nearest `point` among the polygons that touch the box `point ± halfExtents`.
+    bool samplePosition(Vec3 point, Vec3 halfExtents, Vec3& out) const;
+    /// Whether a path leads from `from` to `to` (each end snapped to the mesh within 2 m across and
+    /// 4 m up or down). Complete only when the path ends on the polygon of `to`; allocates nothing.
+    NavMeshPathStatus calculatePath(Vec3 from, Vec3 to) const;
 
     // Service hooks.
     void advance(float dt) override;
@@ -76,6 +82,8 @@ private:
     void addObstacle(NavMeshObstacle& obstacle);
     void removeObstacle(NavMeshObstacle& obstacle);
 
+    NavMeshPathStatus agentPath(const NavMeshAgent& agent, Vec3 target) const;
+    NavMeshPathStatus pathBetween(unsigned startPoly, Vec3 start, Vec3 target) const;
     bool nearestPoly(Vec3 point, Vec3 halfExtents, Vec3& out, unsigned& poly) const;
     bool place(NavMeshAgent& agent, Vec3 feet);
     void leaveCrowd(NavMeshAgent& agent);
@@ -95,6 +103,7 @@ private:
     std::unique_ptr<dtQueryFilter> m_filter;
     std::vector<NavMeshAgent*> m_agents;        // active and enabled, in or waiting for the crowd
     std::vector<NavMeshObstacle*> m_obstacles;  // active, enabled, carving
+    mutable std::vector<unsigned> m_pathScratch;  // calculatePath's corridor
     bool m_tilesDirty = false;                  // door changes wait for the tile cache
     mutable bool m_linesDirty = true;
     mutable std::vector<DebugLine> m_lines;

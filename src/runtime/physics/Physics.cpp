@@ -21,6 +21,19 @@ namespace detail {
 
 ProxyInfo* proxyOf(const btCollisionObject* o) { return o ? static_cast<ProxyInfo*>(o->getUserPointer()) : nullptr; }
 
+void refreshLayers(btCollisionObject& o) {
+    btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    const ProxyInfo* info = proxyOf(&o);
+    if (!proxy || !info) return;
+    uint32_t bits = 0;
+    if (info->kind == ProxyInfo::Kind::Body) {
+        for (const Collider* c : info->body->impl().children) bits |= 1u << c->gameObject().layer();
+    } else if (info->collider) {
+        bits = 1u << info->collider->gameObject().layer();
+    }
+    proxy->m_collisionFilterGroup = static_cast<int>(bits ? bits : ~0u);
+}
+
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     const ProxyInfo* a = proxyOf(static_cast<btCollisionObject*>(p0->m_clientObject));
     const ProxyInfo* b = proxyOf(static_cast<btCollisionObject*>(p1->m_clientObject));
@@ -140,11 +153,18 @@ Rigidbody* findOwner(const Physics::World& w, const Collider& c) {
 
 void Physics::World::sync() {
     if (scene) {
-        for (Handle h : scene->takeMoved()) {
+        scene->takeMoved(moved);
+        for (Handle h : moved) {
             GameObject* o = scene->resolve(h);
             if (!o) continue;
             if (auto it = collidersOf.find(o); it != collidersOf.end())
-                for (Collider* c : it->second) markCollider(*c, false);
+                for (Collider* c : it->second) {
+                    markCollider(*c, false);
+                    // A move may also be a new layer.
+                    ColliderImpl& im = c->impl();
+                    if (im.object && im.inWorld) refreshLayers(*im.object);
+                    else if (im.owner && im.owner->impl().inWorld) refreshLayers(*im.owner->impl().body);
+                }
             if (auto it = bodyOf.find(o); it != bodyOf.end()) markBody(*it->second, false);
         }
     }
@@ -314,6 +334,7 @@ void Physics::World::rebuildCollider(Collider& c) {
     o.setWorldTransform(colliderPose(c, d));
     o.forceActivationState(im.proxy.mobile() ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     world.addCollisionObject(&o, -1, -1);
+    refreshLayers(o);
     im.inWorld = true;
     if (im.owner) im.owner->impl().attached.push_back(&c);
 }
@@ -386,6 +407,7 @@ void Physics::World::rebuildBody(Rigidbody& b) {
     rb.setWorldTransform(pose);
     rb.setInterpolationWorldTransform(pose);
     world.addRigidBody(&rb, -1, -1);
+    refreshLayers(rb);
     rb.setGravity(b.useGravity && !b.isKinematic ? bt(gravity) : btVector3(0, 0, 0));
     im.inWorld = true;
     rebuildVehicle(b);

@@ -103,6 +103,11 @@ struct PairFilter : btOverlapFilterCallback {
 
 ProxyInfo* proxyOf(const btCollisionObject* o);
 
+/// Keeps in the broadphase proxy's filter group the layers of the colliders a Bullet object stands
+/// for (bit n = layer n), so that queries pass over objects off their mask without reading the
+/// colliders. All bits while unknown (a query then looks at the colliders themselves).
+void refreshLayers(btCollisionObject& o);
+
 }  // namespace detail
 
 struct Physics::World {
@@ -123,6 +128,7 @@ struct Physics::World {
     std::vector<Collider*> characters;  ///< registered character controllers
     std::unordered_map<const GameObject*, Rigidbody*> bodyOf;
     std::unordered_map<const GameObject*, std::vector<Collider*>> collidersOf;
+    std::vector<Handle> moved;  ///< sync's scratch list of moved objects
     std::vector<Collider*> dirtyColliders;
     std::vector<Rigidbody*> dirtyBodies;
     std::vector<detail::TriggerPair> pairs;  ///< sorted, the overlaps after the last step

@@ -41,6 +41,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     btVector3 normal, point;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!(static_cast<uint32_t>(proxy->m_collisionFilterGroup) & mask.bits)) return false;
         return candidate(proxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), mask, triggers);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -70,17 +71,20 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
-/// Visits the colliders whose Bullet objects' bounds touch a box, without allocating.
+/// Visits the Bullet objects on a layer of `mask` whose bounds touch a box, without allocating.
 template <class F>
-void forEachInBox(Physics::World& w, const btVector3& mn, const btVector3& mx, F&& f) {
+void forEachInBox(Physics::World& w, const btVector3& mn, const btVector3& mx, LayerMask mask, F&& f) {
     struct Visitor : btDbvt::ICollide {
         F* f;
+        uint32_t mask;
         void Process(const btDbvtNode* leaf) override {
             auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
-            (*f)(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            if (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & mask)
+                (*f)(static_cast<btCollisionObject*>(proxy->m_clientObject));
         }
     } v;
     v.f = &f;
+    v.mask = mask.bits;
     const btDbvtVolume box = btDbvtVolume::FromMM(mn, mx);
     for (btDbvt& set : w.broadphase.m_sets)
         if (set.m_root) set.collideTVNoStackAlloc(set.m_root, box, w.queryStack, v);
@@ -92,7 +96,7 @@ template <class F, class S>
 void sphereQuery(Physics::World& w, Vec3 centre, float radius, LayerMask mask, QueryTriggers triggers, F&& f, S&& stop) {
     const btVector3 c = bt(centre);
     const btVector3 r(radius, radius, radius);
-    forEachInBox(w, c - r, c + r, [&](btCollisionObject* o) {
+    forEachInBox(w, c - r, c + r, mask, [&](btCollisionObject* o) {
         if (stop()) return;
         const ProxyInfo* info = proxyOf(o);
         if (!candidate(info, mask, triggers)) return;

@@ -1,0 +1,317 @@
+// The shipped Town, the game's first level, loaded and played headless through the whole runtime:
+// it runs clean, holds every piece of the puzzle chain, and its first steps play through the
+// on-screen controls.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "game/bicycle/Delivery.h"
+#include "game/interaction/RaycastObject.h"
+#include "game/player/FirstPersonMobileController.h"
+#include "game/puzzles/CollectMemes.h"
+#include "game/puzzles/CollectMemesManager.h"
+#include "game/puzzles/ColdMachineTrigger.h"
+#include "game/puzzles/Locker.h"
+#include "game/state/PlayerData.h"
+#include "game/state/GameManager.h"
+#include "game/state/InteractionManager.h"
+#include "runtime/anim/Animator.h"
+#include "runtime/input/Input.h"
+#include "runtime/store/Store.h"
+#include "runtime/ui/Graphic.h"
+#include "support/World.h"
+
+using namespace lt;
+using namespace lt::game;
+using lt::test::World;
+
+namespace {
+
+/// Warning and error lines written while it lives.
+class Problems {
+public:
+    Problems()
+        : m_sink(Log::addSink([this](Log::Level level, std::string_view line) {
+              if (level == Log::Level::Info) return;
+              std::lock_guard lock(m_mutex);
+              m_lines.emplace_back(line);
+          })) {}
+    ~Problems() { Log::removeSink(m_sink); }
+    std::vector<std::string> lines() const {
+        std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+    int m_sink;
+};
+
+/// Drives the player: stands at a spot, looks at an object, taps and holds on-screen buttons.
+class Player {
+public:
+    explicit Player(World& w) : m_w(w) {}
+
+    void standAndLookAt(Vec2 feet, const char* id) {
+        GameObject& player = *m_w.obj("player");
+        player.transform().setPosition({feet.x, 1.0f, feet.y});
+        m_w.step(2);
+        const Vec3 eye = m_w.obj("cam")->transform().position();
+        const Vec3 to = m_w.obj(id)->transform().position() - eye;
+        const float yaw = glm::degrees(std::atan2(to.x, to.z));
+        const float pitch = -glm::degrees(std::atan2(to.y, std::hypot(to.x, to.z)));
+        player.transform().setLocalEulerAngles({0, yaw, 0});
+        m_w.obj("cam")->transform().setLocalEulerAngles({pitch, 0, 0});
+        m_w.get<FirstPersonMobileController>("player")->cameraPitch = pitch;
+        m_w.step(2);
+    }
+    void tap(const char* button) { release(press(button)); }
+    void hold(const char* button, int frames) {
+        const int f = press(button);
+        m_w.step(frames);
+        release(f);
+    }
+
+private:
+    int press(const char* button) {
+        std::string error;
+        const int f = m_w.engine().service<Input>()->controlDriver()->press(*m_w.obj(button), error);
+        EXPECT_GE(f, 0) << button << ": " << error;
+        m_w.step();
+        return f;
+    }
+    void release(int finger) {
+        m_w.engine().service<Input>()->queueFingerUp(finger);
+        m_w.step();
+    }
+    World& m_w;
+};
+
+}  // namespace
+
+TEST(Town, RunsCleanForTenSecondsWithEveryPieceOfTheChainInPlace) {
+    Problems problems;
+    World w;
+    ASSERT_TRUE(w.loadLevel("Town"));
+    w.step();
+    const Vec3 monsterStart = w.obj("monster/monster")->transform().position();
+    const Vec3 walkerStart = w.obj("platformWalk/walker")->transform().position();
+    w.stepSeconds(10);
+    EXPECT_TRUE(problems.lines().empty()) << problems.lines().front();
+    // The navmesh covers the park and the platform: their walkers are on their way.
+    EXPECT_GT(glm::distance(w.obj("monster/monster")->transform().position(), monsterStart), 1.0f);
+    EXPECT_GT(glm::distance(w.obj("platformWalk/walker")->transform().position(), walkerStart), 1.0f);
+
+    ASSERT_NE(w.obj("player"), nullptr);
+    EXPECT_EQ(w.obj("player")->name(), "PlayerObj");  // the store's thrower finds the player by name
+    EXPECT_TRUE(w.obj("player")->activeInHierarchy());
+    // Every carried item of the chain lies in the level with the tag its pick-up is known by.
+    for (auto [id, tag] : {std::pair{"axe", "Axe"}, {"bmtKey", "BmtKey"}, {"saw", "Saw"}, {"gateCard", "GateCard"},
+                           {"trainPart", "TrainPart"}, {"lever", "Liver"}}) {
+        ASSERT_NE(w.obj(id), nullptr) << id;
+        EXPECT_EQ(w.obj(id)->tag(), tag) << id;
+    }
+    // Ten cakes numbered 1 to 10, each once, and the restore list maps number n to cake n.
+    const auto& stored = w.get<PlayerData>("playerData")->YorbCakeStored;
+    ASSERT_EQ(stored.size(), 11u);
+    for (int n = 1; n <= 10; ++n) {
+        GameObject* cake = stored[n].get();
+        ASSERT_NE(cake, nullptr) << n;
+        EXPECT_EQ(cake->getComponent<CollectMemes>()->YorbNo, n);
+    }
+    int cakes = 0;
+    for (CollectMemes* c : w.scene().findObjectsOfType<CollectMemes>()) cakes += c->triggerType == TriggerType::rayCast;
+    EXPECT_EQ(cakes, 10);
+    for (const char* id : {"train", "trainSound", "exitZone", "platformGate", "glass", "doorLeaf", "boxPart", "gapMarker", "leverMarker"})
+        EXPECT_NE(w.obj(id), nullptr) << id;
+    EXPECT_FALSE(w.get<GameManager>("session")->isYorbcakesColl);  // only the hand-in zone sets it
+    EXPECT_FALSE(w.obj("completedScreen")->activeSelf());
+    EXPECT_FALSE(w.obj("gameOverScreen")->activeSelf());
+    // The police wait for the cut scene; the town's walkers are already out.
+    for (const char* id : {"policeMain", "police1", "police2", "police3", "police4"}) EXPECT_FALSE(w.obj(id)->activeSelf()) << id;
+    EXPECT_TRUE(w.obj("cutScene/walls")->activeSelf());
+}
+
+TEST(Town, StoryZonesOpenTheTownReleaseThePoliceAndWakeTheWoods) {
+    World w;
+    ASSERT_TRUE(w.loadLevel("Town"));
+    w.step(5);
+    GameObject& player = *w.obj("player");
+
+    player.transform().setPosition({0, 1, -38});  // the cut-scene zone at the edge of the centre
+    w.stepSeconds(1);
+    EXPECT_EQ(w.obj("cutScene/walls"), nullptr);  // the barrier across the town is gone
+    EXPECT_FALSE(w.obj("policeMain")->activeSelf());
+    w.stepSeconds(9);
+    EXPECT_TRUE(w.obj("policeMain")->activeSelf());
+    EXPECT_TRUE(w.obj("police1")->activeSelf());
+
+    EXPECT_FALSE(w.obj("woodsWalker")->activeSelf());
+    player.transform().setPosition({33, 1, 0});  // the park entrance, inside its gate
+    w.step(3);
+    EXPECT_TRUE(w.obj("woodsWalker")->activeSelf());
+    EXPECT_FALSE(w.obj("shedLamp")->activeSelf());
+
+    player.transform().setPosition({-14.5f, 1, 12});  // the pizza shop's counter orders a delivery
+    w.stepSeconds(0.5f);
+    int marked = 0;
+    for (const char* house : {"pizzaRound/house0", "pizzaRound/house1", "pizzaRound/house2"})
+        marked += w.obj(house)->getComponent<DelieveryHouse>() != nullptr;
+    EXPECT_EQ(marked, 1);
+}
+
+TEST(Town, TheItemChainAndTheTenCakesCompleteTheLevel) {
+    World w;
+    ASSERT_TRUE(w.loadLevel("Town"));
+    w.step(5);
+    Player p(w);
+    auto& im = *w.get<InteractionManager>("interaction");
+    auto& cakes = *w.get<CollectMemesManager>("cakes");
+    // Where a player stands to take each cake (in the drawers of H1, H4 and H5, in the basement, the
+    // park, the rail yard, on the platform, in the shed and the store's back room).
+    const Vec2 cakeSpots[] = {{-15.3f, -47.2f}, {15.3f, -42.8f}, {15.3f, -25.8f}, {-54, 0.5f}, {62, 8.5f},
+                              {41, -35.5f}, {-28.5f, 34}, {-10, 52.5f}, {51.5f, -20.5f}, {20.4f, 12.5f}};
+    const char* drawers[] = {"h1Drawer/drawerFront", "h4Drawer/drawerFront", "h5Drawer/drawerFront"};
+    auto takeCake = [&](int n) {
+        const std::string id = "cake" + std::to_string(n);
+        if (n <= 3) {  // hidden in the closed drawer until the Use button slides it out
+            p.standAndLookAt(cakeSpots[n - 1], id.c_str());
+            EXPECT_NE(w.get<RaycastObject>("player")->current(), w.obj(id)) << id;
+            p.standAndLookAt(cakeSpots[n - 1], drawers[n - 1]);
+            p.tap("use/button");
+            w.stepSeconds(0.6f);
+        }
+        p.standAndLookAt(cakeSpots[n - 1], id.c_str());
+        p.hold("collect/button", 2);
+        w.stepSeconds(0.3f);
+        EXPECT_EQ(w.obj(id), nullptr) << id;
+    };
+    for (int n = 1; n <= 9; ++n) takeCake(n);
+    EXPECT_EQ(cakes.memeNumber, 9);
+    EXPECT_TRUE(w.obj("announcement")->activeSelf());  // the first cake announced the cake objective
+
+    p.standAndLookAt({51.2f, -22}, "axe");  // the park's shed
+    p.tap("pick/button");
+    ASSERT_TRUE(im.axe);
+    p.standAndLookAt({27.8f, 37}, "glass");  // the fire box on the station hall's west wall
+    p.hold("collect/button", 3);
+    EXPECT_FALSE(w.obj("glass")->activeSelf());
+    EXPECT_EQ(w.store().getInt("BasementOpen"), 1);
+    p.tap("pick/button");
+    p.standAndLookAt({27.8f, 37}, "bmtKey");
+    p.tap("pick/button");
+    ASSERT_TRUE(im.bmtKey);
+
+    p.standAndLookAt({-48.5f, 0.5f}, "doorLeaf");  // the old house's basement door
+    p.hold("collect/button", 3);
+    EXPECT_TRUE(w.get<Animator>("doorHinge")->GetBool("IsDoorBOpen"));
+    w.stepSeconds(1.5f);
+    p.tap("pick/button");
+    p.standAndLookAt({-53.6f, -3.5f}, "saw");
+    p.tap("pick/button");
+    ASSERT_TRUE(im.Saw);
+    p.standAndLookAt({-54, 2.2f}, "boxPart");
+    p.hold("collect/button", 3);
+    EXPECT_FALSE(w.obj("boxPart")->activeSelf());
+    p.tap("pick/button");
+    p.standAndLookAt({-54, 2.2f}, "gateCard");
+    p.tap("pick/button");
+    ASSERT_TRUE(im.GateCard);
+
+    p.standAndLookAt({5, 46.3f}, "platformGate");
+    p.tap("put/button");
+    EXPECT_FALSE(w.obj("platformGate")->activeSelf());
+
+    p.tap("pick/button");
+    p.standAndLookAt({-60, 38.6f}, "trainPart");  // behind the rail yard's oversized crate
+    p.tap("pick/button");
+    ASSERT_TRUE(im.TrainPart);
+    p.standAndLookAt({-40, 57.4f}, "gapMarker");
+    p.tap("put/button");
+    EXPECT_TRUE(w.obj("partFitted")->activeSelf());
+
+    // The keypad locker in house H3: its code hangs on the station clock; the lever lies behind its door.
+    p.standAndLookAt({-14.5f, -11}, "locker");
+    p.hold("collect/button", 2);
+    w.stepSeconds(0.5f);  // the keypad slides in
+    for (int digit : w.get<Locker>("locker")->lockerRightCode) p.tap(("locker/key" + std::to_string(digit)).c_str());
+    EXPECT_TRUE(w.get<Locker>("locker")->codeIsCorrect);
+    p.tap("locker/close");
+    w.stepSeconds(2);  // the big doors swing open
+    p.standAndLookAt({-15.5f, -9.8f}, "lever");
+    p.tap("pick/button");
+    ASSERT_TRUE(im.liver);
+    p.standAndLookAt({21.6f, 56.6f}, "leverMarker");
+    p.tap("put/button");
+    EXPECT_TRUE(w.obj("leverFitted")->activeSelf());
+
+    w.step(3);
+    auto& session = *w.get<GameManager>("session");
+    EXPECT_TRUE(session.isTrainTrackAdded);
+    EXPECT_TRUE(session.isTrainLiverAdded);
+    EXPECT_FALSE(w.obj("completedScreen")->activeSelf());  // the cakes are still to be handed in
+
+    GameObject& player = *w.obj("player");
+    player.transform().setPosition({40, 1, 38});  // the hand-in zone with nine cakes
+    w.step(3);
+    EXPECT_TRUE(w.obj("warningLine")->activeSelf());
+    EXPECT_EQ(w.get<Text>("warningLine")->text, "Collect all memes and Come Back");
+    player.transform().setPosition({40, 1, 33});
+    w.step(3);
+    EXPECT_FALSE(w.obj("warningLine")->activeSelf());  // leaving the zone hides its warning
+
+    takeCake(10);
+    EXPECT_EQ(w.get<Text>("cakeCount")->text, "10");
+    EXPECT_TRUE(w.obj("objCross0")->activeSelf());
+    EXPECT_FALSE(session.isYorbcakesColl);  // the tenth cake alone does not hand them in
+    player.transform().setPosition({40, 1, 38});
+    w.step(3);
+    EXPECT_TRUE(session.isYorbcakesColl);
+    EXPECT_TRUE(w.obj("completedScreen")->activeSelf());
+    EXPECT_TRUE(w.obj("trainSound")->getComponent<Component>()->enabled());
+    for (int n = 1; n <= 10; ++n) EXPECT_EQ(cakes.YorbNoS.at(n), n);
+}
+
+TEST(Town, PowerAndCoinsBuyTheYardKeyFromTheDrinkMachine) {
+    World w;
+    ASSERT_TRUE(w.loadLevel("Town"));
+    w.step(5);
+    Player p(w);
+    auto& im = *w.get<InteractionManager>("interaction");
+    auto& machine = *w.get<ColdMachineTrigger>("drinkMachine");
+
+    p.standAndLookAt({-16, -28}, "power/switchLever");  // on H2's table
+    p.tap("pick/button");
+    ASSERT_TRUE(im.switchLiver);
+    p.standAndLookAt({21, 16}, "power/switchBox");  // the power wall behind the store
+    p.hold("collect/button", 3);
+    EXPECT_TRUE(w.obj("power/leverFitted")->activeSelf());
+    p.standAndLookAt({20.4f, 12.2f}, "power/plug");  // the store's back room
+    p.tap("pick/button");
+    ASSERT_TRUE(im.plug);
+    p.standAndLookAt({22.5f, 16}, "power/socket");
+    p.hold("collect/button", 3);
+    EXPECT_TRUE(w.obj("power/plugFitted")->activeSelf());
+    w.step(3);
+    EXPECT_FALSE(machine.isElectricityOff);
+
+    // Four coins of 5 along the main street, each with its marker.
+    const Vec2 spots[] = {{-5, -55}, {5, -40}, {-5, -25}, {5, -14}};
+    for (int k = 0; k < 4; ++k) {
+        const std::string coin = "coin" + std::to_string(k);
+        p.standAndLookAt(spots[k], coin.c_str());
+        p.hold("collect/button", 2);
+        EXPECT_EQ(w.obj(coin), nullptr) << coin;
+        EXPECT_EQ(w.obj("coinMark" + std::to_string(k)), nullptr) << k;
+    }
+    p.standAndLookAt({14.8f, 14.5f}, "drinkMachine/cabinet");
+    p.hold("collect/button", 2);
+    w.step(3);
+    GameObject* key = w.scene().findWithTag("ElectricityDoorKey");
+    ASSERT_NE(key, nullptr);
+    EXPECT_TRUE(key->activeInHierarchy());
+}

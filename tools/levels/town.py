@@ -1,0 +1,439 @@
+# Writes assets/levels/Town.json, the game's first level (scene 1), and the templates of the town's
+# pieces: House, StreetLamp, Tree, Train. North is +z; the town spans x and z from -75 to 75.
+#
+#   bus stop (south, spawn) -> main street (x = 0) with houses H1-H6 -> cross street (z = 0): old house
+#   (west), park and woods (east) -> station road (z = 26): rail yard (west), station hall (east)
+#   -> fence with the platform gate (z = 48) -> platform, railway line (z = 59.5) with its gap, the train.
+import math, os
+from lt_level import *
+
+ROOT=os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),"..",".."))
+
+def emissive(col, glow): return c("MeshRenderer", mesh="cube", material={"_Color": col, "_EmissionColor": glow})
+def visual(id, pos, scale, col, mesh="cube", **k): return o(id, [cube(col, mesh)], position=pos, scale=scale, **k)
+def light(id, pos, col, intensity, rng, **k):
+    return o(id, [c("Light", lightType="Point", color=col, intensity=intensity, range=rng)], position=pos, **k)
+
+# --- Templates -----------------------------------------------------------------------------------
+# A house: 8 x 8 m, walls 3 m, its door in the front wall (local -z), a gabled roof, faintly lit
+# windows, a dim lamp inside and a table (top at 0.8 m, local [2, 0.8, 2]).
+HOUSE_WALLS=["wallBack","wallLeft","wallRight","wallFrontL","wallFrontR","lintel"]
+def house_template():
+    walls=[("wallBack",[0,1.5,3.9],[8,3,0.2]),("wallLeft",[-3.9,1.5,0],[0.2,3,8]),("wallRight",[3.9,1.5,0],[0.2,3,8]),
+           ("wallFrontL",[-2.4,1.5,-3.9],[3.2,3,0.2]),("wallFrontR",[2.4,1.5,-3.9],[3.2,3,0.2]),("lintel",[0,2.6,-3.9],[1.6,0.8,0.2])]
+    win=[]
+    for n,(p,s) in enumerate([([-2.4,1.6,-4.01],[1.1,0.8,0.02]),([2.4,1.6,-4.01],[1.1,0.8,0.02]),
+                              ([-4.01,1.6,0],[0.02,0.8,1.4]),([4.01,1.6,0],[0.02,0.8,1.4]),([0,1.6,4.01],[1.4,0.8,0.02])]):
+        win.append(o("window%d"%n,[emissive("#2a2418","#4a3a1c")],position=p,scale=s))
+    return o("house",[],comment="A house: boxes and a gabled roof; the door faces local -z. Override wall colours by id.",
+        children=[solid(i,p,s,"#6a625a") for i,p,s in walls]+win+[
+            visual("floor",[0,0.01,0],[7.6,0.02,7.6],"#3a2e24"),
+            visual("ceiling",[0,3.05,0],[8.2,0.1,8.2],"#4a403a"),
+            o("roofFrame",[],position=[0,3.1,0],scale=[1,0.45,1],
+              children=[visual("roof",[0,0,0],[6.0,6.0,8.8],"#5a2a24",rotation=[0,0,45])]),
+            light("lamp",[0,2.7,0],"#ffc070",0.5,7),
+            solid("table",[2,0.4,2],[1.6,0.8,1],"#6b4f36",layer="Default")])
+
+def lamp_template():
+    return o("lamp",[],comment="A street lamp: a post and a warm point light 3.6 m up.",
+        children=[o("post",[cube("#4a4a50","cylinder"),c("BoxCollider")],layer="Wall",position=[0,1.8,0],scale=[0.16,3.6,0.16]),
+                  o("head",[emissive("#ffe0b0","#ffd9a0"),c("Light", lightType="Point", color="#ffd9a0", intensity=1.3, range=11)],
+                    position=[0,3.65,0],scale=[0.35,0.2,0.35])])
+
+def tree_template():
+    return o("tree",[],comment="A tree: a trunk that blocks and a dark crown that does not.",
+        children=[o("trunk",[cube("#3a2a1c","cylinder"),c("BoxCollider")],layer="Wall",position=[0,1.5,0],scale=[0.4,3,0.4]),
+                  visual("crown",[0,3.8,0],[2.8,3.2,2.8],"#1c2c1c","sphere")])
+
+def train_template():
+    # Three cars along x; the locomotive's cab at the +x end. Lights off until the level is won.
+    cars=[]
+    for n,x in enumerate([-8.5,-1.5]):
+        cars.append(solid("car%d"%n,[x,1.7,0],[6.6,2.8,2.8],"#284060"))
+        for k in range(3): cars.append(o("car%dWindow%d"%(n,k),[emissive("#101820","#000000")],position=[x-2+2*k,2.2,-1.41],scale=[1.2,0.8,0.02]))
+    return o("train",[],comment="The last train: two cars and the locomotive, its cab at local +x; dark windows, lamps off.",
+        children=cars+[solid("loco",[5.5,1.7,0],[7,2.8,2.8],"#3a2a2a"),
+            solid("cabRoof",[9.6,3.2,0],[1.4,0.2,2.8],"#3a2a2a"),
+            solid("cabFront",[10.2,1.7,0],[0.2,2.8,2.8],"#3a2a2a"),
+            visual("cabWindow",[9.6,2.4,-1.41],[1.2,0.9,0.02],"#182028"),
+            o("headLamp",[emissive("#fff0c0","#fff0c0"),c("Light", lightType="Spot", color="#fff0c0", intensity=2, range=30, spotAngle=40)],
+              position=[10.35,1.2,0],rotation=[0,90,0],scale=[0.4,0.4,0.1],active=False)]
+            +[visual("wheel%d"%k,[-11+2.9*k,0.45,-1.3],[0.9,0.12,0.9],"#202020","cylinder",rotation=[90,0,0]) for k in range(8)])
+
+# --- Placement helpers ---------------------------------------------------------------------------
+def at(base, yaw, local):
+    """World position of `local` in a frame at `base` turned by `yaw` degrees about y."""
+    a=math.radians(yaw); x,y,z=local
+    return [round(base[0]+x*math.cos(a)+z*math.sin(a),3), round(base[1]+y,3), round(base[2]-x*math.sin(a)+z*math.cos(a),3)]
+
+def local_of(base, yaw, world):
+    """`world` in the frame at `base` turned by `yaw` degrees about y (the inverse of `at`)."""
+    a=math.radians(yaw); dx,dy,dz=world[0]-base[0],world[1]-base[1],world[2]-base[2]
+    return [round(dx*math.cos(a)-dz*math.sin(a),3), round(dy,3), round(dx*math.sin(a)+dz*math.cos(a),3)]
+
+def inst(id, template, pos, yaw=0, **k):
+    d={"id":id, "template":template, "position":pos}
+    if yaw: d["rotation"]=[0,yaw,0]
+    d.update(k); return d
+
+def cake(n, pos, scale=[0.3,0.1,0.3], grab=[2.5,3,2.5]):
+    """Yorbcake n: a pink disc taken with the collect button; `grab` is its collider in local units."""
+    return o("cake%d"%n,[c("MeshRenderer", mesh="cylinder", material={"_Color":"#e0a0c0","_EmissionColor":"#301828"}),
+                         c("BoxCollider", size=grab),
+                         c("CollectMemes", triggerType="rayCast", isObjectiveOn=True, YorbNo=n, YorbName="Yorbcake %d"%n, playSound="#/cakeChime")],
+             name="Yorbcake %d"%n, tag="Interactable", layer="Interactable", position=pos, scale=scale)
+
+def house(id, name, pos, yaw, wall, roof):
+    return {"id":id, "name":name, "template":"House", "position":pos, "rotation":[0,yaw,0],
+            "overrides": dict({w:{"components":[{"type":"MeshRenderer","material":{"_Color":wall}}]} for w in HOUSE_WALLS},
+                              roof={"components":[{"type":"MeshRenderer","material":{"_Color":roof}}]})}
+
+objs=[]
+A=objs.append
+
+# --- Sky, ground and streets ----------------------------------------------------------------------
+A(o("moon", [c("Light", lightType="Directional", color="#6070a0", intensity=0.18)], rotation=[55,-30,0]))
+A(o("ground", [cube("#1e241c"), c("BoxCollider")], layer="Ground", position=[0,-0.5,0], scale=[150,1,150]))
+for id,pos,sc in [("edgeSouth",[0,1.5,-75],[150,3,0.5]),("edgeNorth",[0,1.5,75],[150,3,0.5]),
+                  ("edgeWest",[-75,1.5,0],[0.5,3,150]),("edgeEast",[75,1.5,0],[0.5,3,150])]:
+    A(solid(id,pos,sc,"#141814"))
+for id,pos,sc in [("mainStreet",[0,0.005,-13],[10,0.01,118]),("crossStreet",[-6,0.006,0],[72,0.01,8]),
+                  ("stationRoad",[0,0.006,26],[140,0.01,8])]:
+    A(visual(id,pos,sc,"#26262a"))
+for k in range(12): A(visual("roadLine%d"%k,[0,0.012,-66+10*k],[0.2,0.01,4],"#8a8a70"))
+
+lamps=[(-6,-60),(6,-48),(-6,-36),(6,-22),(-6,-8),(6,6),(-6,18),(6,30),(-30,4),(-40,-5),(28,4),(44,-4),(64,-6),
+       (-30,23),(-60,22),(24,22),(52,30),(-10,46),(20,46),(-20,54),(30,54)]
+for k,(x,z) in enumerate(lamps): A({"id":"lamp%d"%k, "template":"StreetLamp", "position":[x,0,z]})
+
+# --- Bus stop: the spawn ------------------------------------------------------------------------
+A(solid("shelterBack",[9,1.3,-68],[6,2.6,0.2],"#3a4450"))
+A(solid("shelterEndW",[6.1,1.3,-67],[0.2,2.6,2],"#3a4450"))
+A(solid("shelterEndE",[11.9,1.3,-67],[0.2,2.6,2],"#3a4450"))
+A(visual("shelterRoof",[9,2.7,-67],[6.4,0.15,2.4],"#2a3038"))
+A(solid("shelterBench",[9,0.25,-67.5],[4,0.5,0.6],"#5a4a3a",layer="Default"))
+A(visual("busSign",[5.5,1.6,-64],[0.1,3.2,0.1],"#808080","cylinder"))
+A(o("busSignPlate",[emissive("#204080","#102040")],position=[5.5,3.1,-64],scale=[0.6,0.6,0.05]))
+A(zone("startZone",[0,1,-64],[6,2,4],[c("ObjectiveTrigger", tType=0, whatIsObj="Find a way to get the last train running")]))
+
+# --- Main street: houses H1-H6, the pizza shop and the store ---------------------------------------
+HOUSES=[("h1","H1",[-14,0,-45],-90,"#5a5048","#4a2420"),("h2","H2",[-14,0,-28],-90,"#4c5058","#2a2a3a"),
+        ("h3","H3",[-14,0,-11],-90,"#585044","#3a2a20"),("h4","H4",[14,0,-45],90,"#4a5448","#2a3a2a"),
+        ("h5","H5",[14,0,-28],90,"#5a4a4a","#4a2a2a"),("h6","H6",[14,0,-11],90,"#50505a","#30303a"),
+        ("pizzaShop","Pizza shop",[-14,0,12],-90,"#6a4a30","#3a1a10"),("store","Store",[14,0,12],90,"#404a58","#202830")]
+for id,name,pos,yaw,wall,roof in HOUSES:
+    A(house(id,name,pos,yaw,wall,roof))
+    if id=="h3": objs[-1]["overrides"]["table"]={"active":False}  # the keypad locker takes its place
+TABLE={id:at(pos,yaw,[2,0.8,2]) for id,_,pos,yaw,_,_ in HOUSES}
+A(o("pizzaSign",[emissive("#c04020","#802010")],position=[-9.85,2.8,12],scale=[0.1,0.5,2.4]))
+A(o("storeSign",[emissive("#20a060","#106030")],position=[9.85,2.8,12],scale=[0.1,0.5,2.4]))
+# The store's back room: a small lean-to behind its back wall (the store faces west, its back is east).
+A(solid("backRoomN",[20.4,1.3,15.2],[4.8,2.6,0.2],"#404a58"))
+A(solid("backRoomS",[20.4,1.3,8.8],[4.8,2.6,0.2],"#404a58"))
+A(solid("backRoomE1",[22.7,1.3,14],[0.2,2.6,2.4],"#404a58"))
+A(solid("backRoomE2",[22.7,1.3,10],[0.2,2.6,2.4],"#404a58"))
+A(visual("backRoomRoof",[20.4,2.65,12],[5,0.1,6.6],"#202830"))
+A(light("backRoomLamp",[20.4,2.3,12],"#a0c0ff",0.3,5))
+
+# --- The old house (west) and its basement ---------------------------------------------------------
+for id,pos,sc in [("oldWallN",[-50,2,5],[12,4,0.3]),("oldWallS",[-50,2,-5],[12,4,0.3]),("oldWallW",[-56,2,0],[0.3,4,10]),
+                  ("oldWallE1",[-44,2,-3.1],[0.3,4,3.8]),("oldWallE2",[-44,2,3.1],[0.3,4,3.8]),("oldLintel",[-44,3.3,0],[0.3,1.4,2.4])]:
+    A(solid(id,pos,sc,"#3e3630"))
+A(o("oldRoofFrame",[],position=[-50,4.1,0],scale=[1,0.5,1],children=[visual("oldRoof",[0,0,0],[9,9,10.6],"#2a1c18",rotation=[0,0,45])]))
+A(visual("oldCeiling",[-50,4.05,0],[12.2,0.1,10.2],"#2e2824"))
+for k,(p,s) in enumerate([([-44.2,2.2,-3.5],[0.02,0.9,1.2]),([-44.2,2.2,3.5],[0.02,0.9,1.2])]):
+    A(o("oldWindow%d"%k,[emissive("#1a1810","#2a2010")],position=p,scale=s))
+A(light("oldHallLamp",[-47,3.4,0],"#ff9050",0.35,6))
+# The basement: the room behind the inner wall at x = -50, its door hinged on the wall.
+A(solid("bmtWallS",[-50,2,-2.95],[0.3,4,4.1],"#3b3430"))
+A(solid("bmtWallN",[-50,2,3.5],[0.3,4,3],"#3b3430"))
+A(solid("bmtWallTop",[-50,3.2,0.55],[0.3,1.6,2.9],"#3b3430"))
+A(o("doorHinge",[c("Animator", parameters=["IsDoorBOpen"], rules=[{"when":"IsDoorBOpen","rotation":[0,-95,0],"duration":1.2}])],
+    position=[-50,0,-0.9],
+    children=[o("doorLeaf",[cube("#6b4a2a"),c("BoxCollider")],tag="Interactable",layer="Wall",position=[0,1.2,1.45],scale=[0.12,2.4,2.9])]))
+A(o("basementTape",[cube("#e0c020")],position=[-49.8,1.3,0.55],scale=[0.05,0.1,2.6]))
+A(story("basementDoorZone","Bmt","The basement door is locked. Find its key.",1,[-48.5,1,0.5]))
+A(zone("basementSlow",[-52,1,0.5],[1,2,2.8],[c("playerSpeedCtr", playerSpeed=3)],comment="speed zone: slow in the basement"))
+A(zone("basementExit",[-47,1,0.5],[1,2,2.8],[c("playerSpeedCtr", playerSpeed=6)],comment="speed zone: back to walking speed"))
+A(light("bmtLight",[-53,3.4,0],"#ffb070",0.7,6))
+A(solid("sawTable",[-55,0.4,-3.5],[1.5,0.8,1],"#6b4f36",layer="Default"))
+A(item("saw","Saw",[-55,0.86,-3.5],[0.8,0.06,0.25],"#909090",grab=[1,3,1.6]))
+A(solid("boxBase",[-54,0.35,3.5],[1.2,0.7,0.8],"#8a6a40",layer="Default"))
+A(o("boxPart",[cube("#9a7848"),c("BoxCollider")],tag="Interactable",position=[-54,0.75,3.5],scale=[1.25,0.1,0.85]))
+A(item("gateCard","GateCard",[-54,0.71,3.5],[0.3,0.02,0.2],"#40a0ff",grab=[1.5,2,2]))
+A(story("boxZone","Saw","The box is nailed shut. Find a saw.",6,[-54,1,2.2],comment="checkpoint: position and scale"))
+A(solid("shelfBmt",[-55.5,0.5,0.5],[0.6,1,2],"#4a3a2a",layer="Default"))
+
+# --- The park and woods (east): the shed with the axe, the pond, the well ---------------------------
+trees=[(34,-8),(40,-14),(46,-6),(62,-12),(68,-4),(36,12),(44,16),(66,14),(60,-30),(68,-40),(42,-46),(56,-48),
+       (32,-28),(48,-30),(66,-22),(30,14),(70,8),(52,18)]
+for k,(x,z) in enumerate(trees): A({"id":"tree%d"%k, "template":"Tree", "position":[x,0,z], "scale":[1,1+0.1*(k%4),1]})
+A(solid("shedBack",[54,1.25,-22],[0.3,2.5,5],"#5a4030"))
+A(solid("shedN",[52.5,1.25,-19.6],[3,2.5,0.2],"#5a4030"))
+A(solid("shedS",[52.5,1.25,-24.4],[3,2.5,0.2],"#5a4030"))
+A(visual("shedRoof",[52.5,2.6,-22],[3.4,0.15,5.4],"#3a2a20"))
+A(solid("shedTable",[52.8,0.4,-22],[1,0.8,2],"#6b4f36",layer="Default"))
+A(item("axe","Axe",[52.8,0.9,-22],[0.25,0.15,0.9],"#b0b0b0"))
+A(light("shedLamp",[52.5,2.3,-22],"#ffa060",0.4,5))
+A(o("pond",[cube("#0c1a28","cylinder")],layer="Water",position=[56,0.02,4],scale=[12,0.02,9]))
+A(o("well",[cube("#50504a","cylinder")],position=[38,0.1,-38],scale=[1.6,0.2,1.6]))
+A(o("wellShaft",[cube("#050505","cylinder")],position=[38,0.21,-38],scale=[1.2,0.02,1.2]))
+
+# --- Station road: the rail yard (west) and the station hall (east) -------------------------------
+# The rail yard: fenced on three sides, the platform fence to the north; its key gate on the east.
+for id,pos,sc in [("yardFenceS",[-46,1.5,30.5],[48,3,0.2]),("yardFenceW",[-70,1.5,39],[0.2,3,17]),
+                  ("yardFenceE1",[-22,1.5,33.75],[0.2,3,6.5]),("yardFenceE2",[-22,1.5,43.75],[0.2,3,8.5]),
+                  ("yardInnerN",[-50,1.5,43.75],[0.2,3,8.5]),("yardInnerS",[-50,1.5,33.75],[0.2,3,6.5])]:
+    A(solid(id,pos,sc,"#3a3a42"))
+A(solid("yardGate",[-22,1.5,38.25],[0.3,3,2.5],"#6a7078",comment="the rail yard's key gate"))
+A(inst("bigCrate","SmallLightObstacle",[-50,1.1,38.25],scale=[2.2,2.2,2.2],comment="blocks the gap in the yard's inner fence",
+       overrides={"crate":{"components":[{"type":"MakeObjectSmall","WarningText":"#/warningLine"}]}}))
+A(item("trainPart","TrainPart",[-60,0.15,40],[1.4,0.15,0.3],"#8a8a8a",grab=[1,3,3]))
+for k,(x,z) in enumerate([(-30,34),(-36,44),(-64,34),(-58,45)]): A(solid("yardCrate%d"%k,[x,0.6,z],[1.2,1.2,1.2],"#4a3a28",layer="Default"))
+A(light("yardLamp",[-40,3.5,39],"#c0d0ff",0.6,10))
+
+# The station hall: 20 x 14 m, its door south, the fire box on the west wall outside, the clock above the door.
+for id,pos,sc in [("hallWallW",[30,3,37],[0.4,6,14]),("hallWallE",[50,3,37],[0.4,6,14]),("hallWallN",[40,3,44],[20,6,0.4]),
+                  ("hallWallS1",[34.5,3,30],[9,6,0.4]),("hallWallS2",[45.5,3,30],[9,6,0.4]),("hallLintel",[40,4.6,30],[2,2.8,0.4])]:
+    A(solid(id,pos,sc,"#4a4038"))
+A(visual("hallRoof",[40,6.1,37],[20.6,0.2,14.6],"#2a2420"))
+A(light("hallLamp",[40,5,37],"#ffd090",0.7,12))
+A(o("fireBoxBack",[cube("#a01818")],position=[29.75,1.5,37],scale=[0.1,0.9,0.7]))
+A(item("bmtKey","BmtKey",[29.6,1.5,37],[0.08,0.3,0.12],"#d8b040",grab=[2,1.5,3]))
+A(o("glass",[cube("#a0d0ff60"),c("BoxCollider")],tag="Interactable",position=[29.4,1.5,37],scale=[0.05,0.9,0.7]))
+A(story("fireBoxZone","FireBox","The glass needs something heavy. Find the axe.",2,[27.8,1,37],comment="checkpoint: position"))
+A(visual("clockFace",[40,5.2,29.75],[2.2,2.2,0.1],"#d0d0c0","cylinder",rotation=[90,0,0]))
+A(solid("benchHall",[44,0.25,40],[3,0.5,0.6],"#5a4a3a",layer="Default"))
+
+# --- The platform, the fence with its gate, the railway line and the train --------------------------
+A(solid("platformFenceW",[-36,1.5,48],[78,3,0.3],"#404048"))
+A(solid("platformFenceE",[41,1.5,48],[68,3,0.3],"#404048"))
+A(solid("platformGate",[5,1.5,48],[4,3,0.3],"#707a80"))
+A(story("gateZone","TicketCard","The platform gate needs a gate card.",7,[5,1,46.3],[4,2,3],comment="checkpoint: position and scale"))
+A(solid("platform",[5,0.1,52.5],[70,0.2,7],"#4a4a4a",layer="Ground"))
+A(visual("platformEdge",[5,0.205,55.8],[70,0.01,0.3],"#c0b040"))
+A(solid("railNorth",[0,0.1,60.2],[148,0.2,0.15],"#777777",layer="Default"))
+A(solid("railSouthW",[-57.5,0.1,58.8],[33,0.2,0.15],"#777777",layer="Default"))
+A(solid("railSouthE",[16.5,0.1,58.8],[111,0.2,0.15],"#777777",layer="Default"))
+for k in range(30): A(visual("sleeper%d"%k,[-72+5*k,0.03,59.5],[0.4,0.06,2.4],"#2a2018"))
+A(o("partFitted",[cube("#8a8a8a")],position=[-40,0.1,58.8],scale=[2,0.2,0.15],active=False))
+A(marker("gapMarker",[-40,0.05,58.8],[2,0.1,0.4]))
+A(story("trackGapZone","TrainPart","A piece of the railway line is missing.",8,[-40,1,57.5]))
+A({"id":"train", "template":"Train", "position":[12,0,59.5], "comment":"the cab is at x = 21-22.5"})
+A(o("leverFitted",[cube("#e04040")],position=[21.6,1.6,58.15],scale=[0.15,0.3,0.15],active=False))
+A(marker("leverMarker",[21.6,1.6,58.15],[0.2,0.35,0.2]))
+A(story("cabZone","Liver","The train's lever is missing.",9,[21.6,1,56.8],[2.5,2,2]))
+A(story("cabHint","TrainEngineLiver","The cab needs its lever: press Put beside it.",9,[18.5,1,55.4],[2,2,1.5],comment="checkpoint: position; its hint always shows"))
+A(o("trainSound",[c("AudioSource", clip={"synth":"train_engine"}, loop=True, spatialBlend=1, enabled=False)],position=[17,1.5,59.5]))
+A(zone("exitZone",[32,1,59.5],[2,3,4],[c("Next_Level", loadingScreenObj="#loading")],comment="beyond the train: the next level (or the menu)"))
+
+
+
+# --- Story events: the cut scene and its police, tutorials, television, hints, jump scare ----------
+def patrol(points, y=0.5): return {"p%d"%n:{"position":[x,y,z]} for n,(x,z) in enumerate(points)}
+# Walking into the zone at the edge of the centre: a police figure drags something across the street,
+# the roadworks barrier across the whole town goes, and 9.3 s later the police patrol.
+A(inst("cutScene","CutScene",[0,0,-38],comment="the barrier at z = -34 spans the town; the police start hidden",
+       overrides={"zone":{"components":[{"type":"BoxCollider","size":[10,3,3]},
+                                        {"type":"CutScene","player":"#/player","enemyPoliceMain":"#/policeMain","enemyPolice":"#/police1",
+                                         "enemyPolice2":"#/police2","enemyPolice3":"#/police3","enemyPolice4":"#/police4"}],"layer":"Trigger"},
+                  "actor":{"position":[8,1,2],"components":[{"type":"Animator","rules":[{"when":"CutScene1","position":[-8,1,2],"rotation":[0,-90,0],"duration":4,"ease":"linear"}]}]},
+                  "walls":{"scale":[150,3,0.4],"layer":"Wall"}}))
+POLICE=[("policeMain",[0,0,-20],[(-3,-15),(3,-5),(-3,5),(3,15)]),("police1",[-22,0,0],[(-15,-2),(-5,2),(5,-2),(12,2)]),
+        ("police2",[22,0,26],[(-14,-2),(-4,2),(6,-2),(16,2)]),("police3",[-12,0,26],[(-14,-2),(-4,2),(6,-2),(12,2)]),
+        ("police4",[0,0,-50],[(-3,-8),(3,-2),(-3,4),(3,10)])]
+for id,pos,pts in POLICE: A(inst(id,"ChaserEnemy",pos,active=False,overrides=patrol(pts)))
+A(inst("watcher","ConeViewPatroller",[-36,0,39],comment="the rail yard's watcher"))
+A(inst("monster","BellMonster",[50,0,-8],comment="the park's bell monster",
+       overrides={"s0":{"position":[-10,0,-10]},"s1":{"position":[10,0,-10]},"s2":{"position":[14,0,-2]},"s3":{"position":[-10,0,10]}}))
+A(inst("thrower","ProjectilePatroller",[7,0,19],comment="the store's stone thrower"))
+A(inst("platformWalk","WaypointWalker",[-20,0.2,52],comment="walks the platform's length",
+       overrides={"w0":{"position":[0,0,-1.5]},"w1":{"position":[26,0,-1.5]},"w2":{"position":[26,0,1.5]},"w3":{"position":[0,0,1.5]}}))
+A(inst("woodsWalker","RandomWalker",[58,0,-27],active=False,comment="asleep in the woods by the shed until the player passes the park entrance"))
+A(inst("parkGate","GateZone",[31,0,0],yaw=90,comment="the park gate opens by itself as the player walks up the cross street"))
+A(solid("parkFenceN",[31,1,6],[0.2,2,9],"#3a3a32"))
+A(solid("parkFenceS",[31,1,-6],[0.2,2,9],"#3a3a32"))
+A(inst("parkEntrance","EnemyReleaseZone",[33,1,0],layer="Trigger",comment="the woods walker wakes and the shed's lamp goes out",
+       components=[{"type":"BoxCollider","size":[3,3,8]},{"type":"TurnOnGrumlo","turnOnEnemy":"#/woodsWalker","turnOffObject":"#/shedLamp"}]))
+A(inst("basementScare","JumpScareZone",[-52,0,0.5],yaw=-90,comment="the figure waits at the basement's back wall",
+       overrides={"zone":{"layer":"Trigger","components":[{"type":"JumpScareTrigger","Player":"#/player"}]},
+                  "figure":{"components":[{"type":"JumpScareTrigger","Player":"#/player"}]}}))
+A(inst("shelterTv","Television",[10.5,1.0,-67.7],yaw=180,overrides={"zone":{"layer":"Trigger"}}))
+TUTORIALS=[("moveHelp","Drag the joystick on the left to walk. Drag on the right half of the screen to look around.",-63),
+           ("pickHelp","Look at an item and press Pick to carry it; press Pick again to drop it.",-57),
+           ("objectiveHelp","Press Tasks (top left) to see what is still to do.",-51),
+           ("interactHelp","Hold Collect while you look at a door, a box or a cake to use it.",-45)]
+for id,lesson,z in TUTORIALS:
+    A(inst(id,"TutorialPanel",[0,0,0],overrides={"text":{"components":[{"type":"Text","text":lesson}]}}))
+    A(inst(id+"Zone","TutorialZone",[0,1,z],layer="Trigger",components=[{"type":"TutorialTrigger","TutorialUI":"#/%s/panel"%id},{"type":"BoxCollider","size":[10,3,3]}]))
+A(inst("hints","HintPanel",[0,0,0],overrides={"hintsButton":{"position":[-420,-70,0]}}))
+for id,flag,pos,size in [("lockerHint","isBall",None,[4,3,4]),("trackHint","isTrainTrack",[-40,1,55],[6,3,4]),
+                         ("leverHint","isTrainLever",[18,1,54],[6,3,3]),("cardHint","isAccessCard",[5,1,44.5],[6,3,3]),
+                         ("finalHint","isFinal",[40,1,34],[6,3,4])]:
+    A(inst(id,"HintZone",pos or at([-14,0,-11],-90,[0,1,0]),layer="Trigger",components=[{"type":"HintTrigger",flag:True},{"type":"BoxCollider","size":size}]))
+A(inst("yardWarning","RestrictedArea",[-46,1,29.2],layer="Trigger",
+       components=[{"type":"BoxCollider","size":[48,3,1.6]},{"type":"RestrictedArea","warning_Text":"#/warningLine","mString":"Rail yard: staff only. Keep out!"}]))
+
+# --- Devices: keypad locker, power, drink machine and coins, train start, drawers -------------------
+# What the collect button works on is tagged "Interactable" (where no other tag is compared), so that
+# looking at it makes the greyed collect button usable.
+# The keypad locker stands against H3's back wall, its doors towards the room; the lever lies behind
+# its left door. Its four code balls hang on the station clock.
+H3=([-14,0,-11],-90)
+LOCKER=at(*H3,[0,1,2.9]); LOCKER_YAW=H3[1]+180
+A(inst("locker","KeypadLocker",LOCKER,yaw=LOCKER_YAW,comment="the code shows as four coloured lamps on the station clock",
+       overrides=dict({"locker":{"components":[{"type":"Locker","player":"#/player"}]}},
+                      **{"ball%d"%k:{"position":local_of(LOCKER,LOCKER_YAW,[38.85+0.75*k,5.2,29.6])} for k in range(4)})))
+for k,x in enumerate([-2.1,2.1]): A(solid("lockerSide%d"%k,at(LOCKER,LOCKER_YAW,[x,0.4,-0.3]),[0.1,2.8,1.2],"#3a3e44",rotation=[0,LOCKER_YAW,0]))
+LEVER_AT=at(LOCKER,LOCKER_YAW,[-1.2,-0.85,-0.3])
+# The power installation on a wall north of the store's back room; the switch lever lies in H2, the
+# plug in the back room. Power brings the drink machine in the store to life.
+POWER=[21,0,17.5]
+A(solid("powerWall",[21.5,1.5,17.9],[6,3,0.2],"#3a3a40"))
+A(inst("power","PowerLever",POWER,overrides={"switchBox":{"tag":"Interactable"},"socket":{"tag":"Interactable"},"switchLever":{"position":local_of(POWER,0,[TABLE["h2"][0],0.9,TABLE["h2"][2]])},
+                                              "plug":{"position":local_of(POWER,0,[20.4,0.3,10.5])},
+                                              "switchOn":{"components":[{"type":"SwitchOnTrigger","coldDrinkMachine":"#/drinkMachine"}]}}))
+STORE=([14,0,12],90)
+A(inst("drinkMachine","DrinkMachine",at(*STORE,[-2.5,0,2.8]),yaw=STORE[1],tag="Interactable",comment="its one item: the rail yard's gate key",
+       overrides={"drink":{"tag":"ElectricityDoorKey","name":"Yard gate key"},"coinsLabel":{"position":[160,-190,0]}}))
+COINS=[(-6.5,-55),(6.5,-40),(-6.5,-25),(6.5,-14),(-20,3),(20,-3),(-35,-2),(-6.5,20),(12,25),(-40,26)]
+for k,(x,z) in enumerate(COINS):
+    A(o("coinMark%d"%k,[emissive("#806010","#403008")],position=[x,0.015,z],scale=[0.8,0.01,0.8]))
+    A(inst("coin%d"%k,"Coin",[x,0.5,z],tag="Interactable",components=[{"type":"Coins","coinIcon":"#/coinMark%d"%k}]))
+A(inst("trainStart","TrainStart",[22.0,1.5,58.3],tag="Interactable",comment="in the cab: names what is still missing"))
+A(o("drawerSounds",[c("AudioSource", playOnAwake=False, spatialBlend=0)],tag="SingleAudioSource"))
+# Cakes 1-3 lie in the drawers of H1, H4 and H5, on the drawer fronts (local scale [0.9, 0.35, 0.3]),
+# inside the chest until the front slides out; their ids stay in the level's scope.
+for n,hid in enumerate(["h1","h4","h5"],1):
+    base=next((pos,yaw) for i,_,pos,yaw,_,_ in HOUSES if i==hid)
+    inner=cake(n,[0,0.586,0.3],scale=[0.278,0.143,0.833],grab=[1.2,1.2,0.96])  # 0.25 x 0.05 m, collider inside the chest
+    A(inst(hid+"Drawer","Drawer",at(*base,[-2.2,0.5,3.3]),yaw=base[1],overrides={"drawerFront":{"children":[inner]}}))
+
+A(item("lever","Liver",LEVER_AT,[0.15,0.3,0.15],"#e04040",grab=[3,1.5,3]))
+
+# --- Gadgets: shrink light and crate, grow light, holes and teleports, portals, the copter ----------
+A(inst("shrinkLight","ShrinkLight",[-55.5,1.1,1.2],comment="on the basement shelf"))
+A(o("growLight",[cube("#f0e070","cylinder"),c("BoxCollider", size=[3,3,3]),c("Rigidbody", mass=1, isKinematic=True),c("BigLight")],
+    name="Grow light",tag="BigLight",layer="Interactable",position=[TABLE["h5"][0]-0.5,0.9,TABLE["h5"][2]],scale=[0.12,0.2,0.12],rotation=[0,0,90]))
+A(o("wellTeleport",[c("portalA", TransferTo="#wellBottom"),c("BoxCollider", isTrigger=True, size=[1,2,1])],layer="Trigger",position=[38,1.5,-38],
+    comment="down the well: the player comes out in the old house's basement"))
+A(o("wellBottom",position=[-53,1.1,-2]))
+A(inst("wellHole","ShrinkHole",[42,0,-42],comment="beside the well: the player shrinks as they near its middle",
+       overrides={"zone":{"layer":"Trigger","components":[{"type":"MakeSmallObject","player":"#/player"}]}}))
+H6=([14,0,-11],90)
+A(o("doll",[cube("#c09080","capsule")],position=[TABLE["h6"][0],1.05,TABLE["h6"][2]],scale=[0.25,0.25,0.25]))
+A(zone("dollZone",at(*H6,[1,1,1]),[3,2,3],[c("MakeTiny", scalableObj="#doll", maxScale=[0.45,0.45,0.45], minScale=[0.1,0.1,0.1], time=0.05)],
+       comment="the doll on H6's table shrinks and grows while the player stands by it"))
+A(inst("portalDoor","PortalDoor",[50,0,-27],comment="key F (or the Door button) places door A ahead of the player, door B in the rail yard",
+       overrides={"placer":{"components":[{"type":"AnyWhereDoor","playpos":"#/doorSpot"}]},
+                  "spot0":{"position":local_of([50,0,-27],0,[-60,0,36])},"spot1":{"position":local_of([50,0,-27],0,[-40,0,44])},
+                  "spot2":{"position":local_of([50,0,-27],0,[-30,0,40])}}))
+A(inst("shelterPortal","SeeThroughPortal",[6.9,0,-66.2],comment="between the two ends of the bus shelter",
+       overrides={
+                  "planeA":{"layer":"Trigger","components":[{"type":"PortalTeleporter","player":"#/player"}]},
+                  "planeB":{"layer":"Trigger","position":[4.2,1.2,0.0],"components":[{"type":"PortalTeleporter","player":"#/player"}]},
+                  "camA":{"components":[{"type":"PortalCamera","playerCamera":"#/cam"}]},
+                  "camB":{"components":[{"type":"PortalCamera","playerCamera":"#/cam"}]}}))
+A(inst("copter","Copter",[56,3,4],comment="bobbing over the park's pond"))
+
+# --- The bicycle, the pizza round and the food round ------------------------------------------------
+A(inst("bicycle","Bicycle",[-7.5,0,6],comment="by the pizza shop; hold E (or Ride) in its zone to get on, E again to get off",
+       overrides={"manager":{"components":[{"type":"InputManager","player":"#/player","enableObj":["#/canvas"]}]}}))
+PIZZA=at([-14,0,12],-90,[0,0,1.5])
+DOORSTEP={hid:at(pos,yaw,[0,0.05,-4.6]) for hid,_,pos,yaw,_,_ in HOUSES}
+A(inst("pizzaRound","PizzaShop",PIZZA,comment="the candidate houses: H1, H4 and H6; the chosen one turns green",
+       overrides={"house%d"%k:{"position":local_of(PIZZA,0,DOORSTEP[h])} for k,h in enumerate(["h1","h4","h6"])}))
+# Walking up to the counter orders the pizza: a one-shot zone shows a timer whose arrival marks the house.
+A(o("pizzaOrder",[c("Animator", parameters={"Order":True}, rules=[{"when":"Order","duration":0.1,
+                   "onReached":[call("pizzaRound","PizzaShop","DelievaryPoint")]}])],active=False))
+A(zone("pizzaCounterZone",at([-14,0,12],-90,[0,1,-0.5]),[3,2,2],[c("CollectMemes", triggerType="triggerEnter", turnOnObj=["#pizzaOrder"])],
+       comment="one pizza order per visit of the level"))
+FOOD=at(*STORE,[2,0,-1.5])
+A(inst("foodRound","FoodStore",FOOD,comment="food from the store to the numbered points at H2, H3 and H5",
+       overrides={"point%d"%k:{"position":[*local_of(FOOD,0,DOORSTEP[h])[:1],1,local_of(FOOD,0,DOORSTEP[h])[2]]} for k,h in enumerate(["h2","h3","h5"])}))
+# The keys the touch screen has no other way to press: E (get on and off the bicycle) and F (the portal door).
+A(o("keysHud",[c("Canvas", referenceResolution=[1920,1080], matchWidthOrHeight=0.5)],layer="UI",children=[
+    ui("rideButton",[1,1],[-100,-200],[160,90],[c("Image", color="#2a3140c0"), c("Button", onPointerDown=[{"key":"E","mode":"hold"}])],
+       children=[text("rideButtonLabel",[0.5,0.5],[0,0],[160,90],"Ride",fs=32)]),
+    ui("doorButton",[1,1],[-100,-310],[160,90],[c("Image", color="#2a3140c0"), c("Button", onPointerDown=[{"key":"F","mode":"tap"}])],
+       children=[text("doorButtonLabel",[0.5,0.5],[0,0],[160,90],"Door",fs=32)])]))
+
+# --- The basement's staged figure: it glides closer as the player walks in (-x) ---------------------
+STAGE=[-50.6,0,0.5]
+A(inst("stagedWalk","StagedFigure",STAGE,yaw=-90,comment="stage zones every 0.6 m from the door to the back wall",
+       overrides=dict({"stage%d"%k:{"position":[0,1.25,0.6*k]} for k in range(1,9)},
+                      figure={"position":[3.2,0,5.0]},zedrik={"position":[-3.2,0,4.8]},whisper={"position":[0,1.5,4]},
+                      **{"q%d"%k:{"position":[round(3.0-0.3*k,2),0,round(5.0-0.3*k,2)]} for k in range(8)})))
+
+# --- Ten Yorbcakes and the hand-in zone in the station hall -----------------------------------------
+CAKES=[[-55.5,1.0,0.5],[62,0,10],[39.5,0,-36.5],[-30,1.2,34],[-10,0.2,54],[53.5,0,-20.5],[20.4,0,14]]
+for n,pos in enumerate(CAKES,4): A(cake(n,[pos[0],round(pos[1]+0.1,3),pos[2]]))
+A(o("cakeChime",[c("PlaySound", audioSource="#/uiSounds", clip={"synth":"pickup","pitch":1.5})]))
+A(zone("cakes",[40,1,38],[4,2,4],[c("CollectMemesManager", YorbNoS=[0]*11, memeNumberText=ref("cakeCount","Text"), WarningText="#warningLine")],
+       comment="the hand-in zone: all ten cakes count here"))
+A(visual("handInMat",[40,0.01,38],[4,0.02,4],"#503048"))
+
+# --- The player ----------------------------------------------------------------------------------
+A(player([0,1.0,-64], torch_range=16,
+         extra=[c("Animator", enabled=False, parameters=["CutScene1","isScared"])],
+         extra_children=[o("doorSpot",position=[0,-0.95,2.5],comment="where the portal door appears")]))
+
+# --- Game state ----------------------------------------------------------------------------------
+A(o("placeholderCake"))
+A(o("playerData",[c("PlayerData", player="#player", YorbCakeStored=["#placeholderCake"]+["#cake%d"%n for n in range(1,11)], trainTrack="#trainPart", GateCard="#gateCard",
+                     mliver="#lever", baseDoorAnim=ref("doorHinge","Animator"), glass="#glass", tunofThisG=["#basementTape"],
+                     Saving="#saving", enemyPolice="#policeMain", enemyPolices=["#police1","#police2"],
+                     enemyCollider="#cutScene/zone", turnOfWalls="#cutScene/walls")]))
+for x in interaction(baseDoorAnim=ref("doorHinge","Animator"), glass="#glass", boxPart="#boxPart",
+                      trainPlatformGate="#platformGate", TrainliverObj="#leverFitted", TrainliverObjInHand="#leverMarker",
+                      TrainPartObj="#partFitted", TrainPartObjInHand="#gapMarker", liverBoxTrigger="#cabZone",
+                      TrainPartTrigger="#trackGapZone", warningText="#warningLine"): A(x)
+A(o("hold",[c("ObjectHold", PlayerTransform="#holdPoint")]))
+for x in audio(jumpscare="bmtLight", keypad="h3", big_door="hallWallS1"): A(x)
+A(o("session",[c("GameManager", gameOver="#gameOverScreen", player="#player", gameCompleted="#completedScreen",
+                 trainSound=ref("trainSound","AudioSource"))]))
+A(o("autoSave",[c("AutoSaveOne")]))
+
+# --- The screen ----------------------------------------------------------------------------------
+first=["Find the ten Yorbcakes","Open the old house's basement","Break the fire-box glass at the station",
+       "Fit the plug behind the store","Fit the switch lever into the switch box","Open the rail yard's key gate",
+       "Cut the box open in the basement","Open the platform gate","Fit the railway part into the gap",
+       "Put the lever into the train's cab"]
+def slider(id, y, label, lo, hi, value, handler):
+    return ui(id+"Row",[0.5,0.5],[0,y],[900,90],[],children=[
+        text(id+"Name",[0,0.5],[160,0],[300,80],label,fs=32,align="MiddleLeft"),
+        ui(id+"Slider",[0.5,0.5],[60,0],[420,40],[c("Image", color="#303848"),
+           c("Slider", minValue=lo, maxValue=hi, wholeNumbers=True, value=value, fillRect="#"+id+"Fill", handleRect="#"+id+"Handle",
+             onValueChanged=[call("canvas","Settings",handler)])],
+           children=[ui(id+"Fill",[0,0],[0,0],[0,0],[c("Image", color="#6080c0", raycastTarget=False)],amax=[1,1]),
+                     ui(id+"Handle",[0.5,0.5],[0,0],[40,60],[c("Image", color="#e0e0e0", raycastTarget=False)])]),
+        text(id+"Value",[1,0.5],[-80,0],[160,80],"",fs=32)])
+pause=pause_panel(extra=[
+    slider("sensitivity",100,"Look speed",1,10,5,"MouseSensitivitySlider"),
+    slider("graphics",10,"Graphics",0,4,2,"GraphicsSlider"),
+    panel_button("settingsRestart",[0,-300],"Restart level",onClick=[call("canvas","MainMenu","Restart")])])
+loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#05070c")],amax=[1,1],active=False,
+           children=[text("loadingText",[0.5,0.5],[0,0],[800,100],"Loading…",fs=48)])
+cakeCounter=[text("cakeLabel",[0.5,1],[-90,-60],[220,60],"Yorbcakes",fs=30,col="#f0b0d0",align="MiddleRight"),
+             text("cakeCount",[0.5,1],[70,-60],[80,60],"0",fs=34,col="#f0b0d0",align="MiddleLeft")]
+controls=hud(first, pause=pause, extra=cakeCounter+[loading])
+use=next(x for x in controls if x["id"]=="use")
+use["overrides"]["button"]["components"][0]["onClick"]=[call("buttons","CheckButtonPress","Interact")]
+A(o("buttons",[c("CheckButtonPress")],comment="the Use button's latch: drawers open and close on it"))
+A(o("canvas",[c("Canvas"),
+              c("MainMenu", loadingScreenObj="#loading"),
+              c("Settings", sensitivitySlider=ref("sensitivitySlider","Slider"), sensitivityTextUI=ref("sensitivityValue","Text"),
+                graphicsSlider=ref("graphicsSlider","Slider"), graphicsSettingsTextUI=ref("graphicsValue","Text"))],
+    layer="UI",children=controls))
+A(objectives())
+A(o("uiElements",[c("UIElements", settings="#settingsPanel")]))
+
+level={"comment":"The town, the first level. Spawn at the bus stop (south); the chain: axe (park shed) -> fire-box glass "
+                 "(station hall) -> basement key -> old house's basement -> saw -> box -> gate card -> platform gate -> "
+                 "railway part (rail yard) into the gap, the lever (H3) into the train's cab; ten Yorbcakes handed in at the hall.",
+       "settings":{"render":{"ambientLight":[0.035,0.04,0.07],"fog":True,"fogMode":"Exponential","fogColor":[0.02,0.025,0.045],"fogDensity":0.035},
+                   "navigation":{"agentRadius":0.5,"agentHeight":2,"agentClimb":0.4,"cellSize":0.3,"cellHeight":0.2,"tileSize":64}},
+       "objects":objs}
+write_level(ROOT+"/assets/levels/Town.json", level)
+for name,tpl in [("House",house_template()),("StreetLamp",lamp_template()),("Tree",tree_template()),("Train",train_template())]:
+    write_template(ROOT+"/assets/templates/%s.json"%name, tpl)
