@@ -22,6 +22,7 @@
 #include "runtime/input/Input.h"
 #include "runtime/store/Store.h"
 #include "runtime/ui/Graphic.h"
+#include "game/ShippedLevelPlayer.h"
 #include "support/World.h"
 
 using namespace lt;
@@ -51,45 +52,7 @@ private:
     int m_sink;
 };
 
-/// Drives the player: stands at a spot, looks at an object, taps and holds on-screen buttons.
-class Player {
-public:
-    explicit Player(World& w) : m_w(w) {}
-
-    void standAndLookAt(Vec2 feet, const char* id) {
-        GameObject& player = *m_w.obj("player");
-        player.transform().setPosition({feet.x, 1.0f, feet.y});
-        m_w.step(2);
-        const Vec3 eye = m_w.obj("cam")->transform().position();
-        const Vec3 to = m_w.obj(id)->transform().position() - eye;
-        const float yaw = glm::degrees(std::atan2(to.x, to.z));
-        const float pitch = -glm::degrees(std::atan2(to.y, std::hypot(to.x, to.z)));
-        player.transform().setLocalEulerAngles({0, yaw, 0});
-        m_w.obj("cam")->transform().setLocalEulerAngles({pitch, 0, 0});
-        m_w.get<FirstPersonMobileController>("player")->cameraPitch = pitch;
-        m_w.step(2);
-    }
-    void tap(const char* button) { release(press(button)); }
-    void hold(const char* button, int frames) {
-        const int f = press(button);
-        m_w.step(frames);
-        release(f);
-    }
-
-private:
-    int press(const char* button) {
-        std::string error;
-        const int f = m_w.engine().service<Input>()->controlDriver()->press(*m_w.obj(button), error);
-        EXPECT_GE(f, 0) << button << ": " << error;
-        m_w.step();
-        return f;
-    }
-    void release(int finger) {
-        m_w.engine().service<Input>()->queueFingerUp(finger);
-        m_w.step();
-    }
-    World& m_w;
-};
+using Player = lt::test::ShippedLevelPlayer;
 
 }  // namespace
 
