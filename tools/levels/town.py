@@ -185,7 +185,15 @@ for id,pos,sc in [("yardFenceS",[-46,1.5,30.5],[48,3,0.2]),("yardFenceW",[-70,1.
                   ("yardFenceE1",[-22,1.5,33.75],[0.2,3,6.5]),("yardFenceE2",[-22,1.5,43.75],[0.2,3,8.5]),
                   ("yardInnerN",[-50,1.5,43.75],[0.2,3,8.5]),("yardInnerS",[-50,1.5,33.75],[0.2,3,6.5])]:
     A(solid(id,pos,sc,"#3a3a42"))
-A(solid("yardGate",[-22,1.5,38.25],[0.3,3,2.5],"#6a7078",comment="the rail yard's key gate"))
+# The key gate slides aside on "openDoor"; it stays shut and warns until the yard key has been taken up.
+A(o("yardGate",[cube("#6a7078"),c("BoxCollider"),
+                c("Animator",parameters=["openDoor"],rules=[{"when":"openDoor","position":[-22,1.5,40.6],"duration":0.8}]),
+                c("CompoundGate",LgateOpen={"ref":"#yardGate","component":"Animator"},needKey=True,
+                  warning="The gate is locked: find its key")],
+    layer="Wall",tag="Interactable",position=[-22,1.5,38.25],scale=[0.3,3,2.5],comment="the rail yard's key gate"))
+A(o("gateSound",[c("AudioSource",playOnAwake=False,spatialBlend=0.6),
+                 c("GateAudio",gateSound={"ref":"#gateSound","component":"AudioSource"},GateOpenClip="audio/gate.wav")],
+    position=[-22,1.5,38.25]))
 A(inst("bigCrate","SmallLightObstacle",[-50,1.1,38.25],scale=[2.2,2.2,2.2],comment="blocks the gap in the yard's inner fence",
        overrides={"crate":{"components":[{"type":"MakeObjectSmall","WarningText":"#/warningLine"}]}}))
 A(item("trainPart","TrainPart",[-60,0.15,40],[1.4,0.15,0.3],"#8a8a8a",grab=[1,3,3]))

@@ -25,6 +25,7 @@ void registerPuzzleTypes() {
     r.add<CollectMemes>("CollectMemes");
     r.add<CollectMemesManager>("CollectMemesManager");
     r.add<CompoundGate>("CompoundGate");
+    r.add<GateAudio>("GateAudio");
     // Keypad locker, power installation, train start, coins and drink machine, drawers.
     r.add<Locker>("Locker");
     r.add<LockerButtons>("LockerButtons");
