@@ -32,3 +32,15 @@ function(lt_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy;MESA_SHADER_CACHE_DISABLE=true")
 endfunction()
+
+# lt_add_subfolders()
+#   Adds every folder beside the calling CMakeLists.txt that has a CMakeLists.txt of its own
+#   (one folder per test program, benchmark or tool).
+function(lt_add_subfolders)
+  file(GLOB dirs LIST_DIRECTORIES true "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  foreach(d ${dirs})
+    if(IS_DIRECTORY ${d} AND EXISTS ${d}/CMakeLists.txt)
+      add_subdirectory(${d})
+    endif()
+  endforeach()
+endfunction()
