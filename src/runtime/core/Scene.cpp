@@ -115,12 +115,26 @@ void Scene::endBuild() {
     m_building = false;
     std::vector<GameObject*> built;
     built.swap(m_built);
-    // Everything is in play (visible to lookups) before the first awake runs.
-    for (GameObject* o : built) o->m_inPlay = true;
+    // The whole build is in play and active (visible to lookups) before the first awake runs, so a
+    // component early in a level finds the ones after it. Objects are built parents first.
     for (GameObject* o : built) {
         const Transform* p = o->m_transform.parent();
-        if (p && std::find(built.begin(), built.end(), &p->gameObject()) != built.end()) continue;  // not a root of the build
-        propagateActive(*o, p ? p->gameObject().m_activeInHierarchy : true);
+        o->m_inPlay = true;
+        o->m_activeInHierarchy = o->m_activeSelf && !o->m_destroyPending && (!p || p->gameObject().m_activeInHierarchy);
+    }
+    // Then awake and onEnable, object by object in creation order; a step that hides a later object
+    // keeps it from waking.
+    for (GameObject* o : built) {
+        if (!o->m_activeInHierarchy) continue;
+        for (size_t i = 0; i < o->m_components.size() && o->m_activeInHierarchy; ++i) {
+            Component& c = *o->m_components[i];
+            if (c.m_destroying) continue;
+            if (!c.m_awoken) {
+                c.m_awoken = true;
+                c.awake();
+            }
+            if (c.m_enabled && o->m_activeInHierarchy) activateComponent(c);
+        }
     }
 }
 

@@ -52,6 +52,13 @@ public:
     void update() override { ++ticks; }
 };
 
+/// Looks, while it wakes, for a Ticker anywhere in the level.
+class Finder : public Component {
+public:
+    bool found = false;
+    void awake() override { found = scene().findObjectOfType<Ticker>() != nullptr; }
+};
+
 }  // namespace
 
 template <>
@@ -66,6 +73,7 @@ protected:
     static void SetUpTestSuite() {
         TypeRegistry::global().add<Lamp>("Lamp");
         TypeRegistry::global().add<Ticker>("Ticker");
+        TypeRegistry::global().add<Finder>("Finder");
         // The shipped project names the layers and tags that level files use.
         Project project;
         std::vector<std::string> errors;
@@ -191,6 +199,19 @@ TEST_F(LevelTest, TemplatesScopeTheirIdsAndTakeOverrides) {
     auto bad = prepare(R"({"objects": [{"id": "x", "template": "Station", "overrides": {"window": {}}}]})");
     ASSERT_FALSE(bad.ok());
     EXPECT_NE(bad.errorText().find("no object \"window\" inside template \"Station\""), std::string::npos) << bad.errorText();
+}
+
+TEST_F(LevelTest, EveryObjectOfALevelIsThereWhenTheFirstOneWakes) {
+    auto r = prepare(R"({"objects": [
+        {"id": "early", "components": [{"type": "Finder"}]},
+        {"id": "hidden", "active": false, "components": [{"type": "Finder"}]},
+        {"id": "late", "children": [{"id": "ticker", "components": [{"type": "Ticker"}]}]}
+    ]})");
+    ASSERT_TRUE(r.ok()) << r.errorText();
+    Engine e;
+    ASSERT_TRUE(buildLevel(*r.level, e));
+    EXPECT_TRUE(findLevelObject(e.scene(), "early")->getComponent<Finder>()->found);
+    EXPECT_FALSE(findLevelObject(e.scene(), "hidden")->getComponent<Finder>()->found);  // never woken
 }
 
 class SceneSwitchTest : public LevelTest {
