@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 #include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMesh.h>
@@ -24,7 +23,6 @@ constexpr int kMaxAgents = 512;
 constexpr float kMaxAgentRadius = 2.0f;
 constexpr int kQueryNodes = 4096;
 constexpr int kMaxStraightPath = 256;
-constexpr int kMaxPathPolys = 4096;
 // How far from its object an agent looks for the mesh when it is placed or warped.
 constexpr Vec3 kPlacementExtents{2, 3, 2};
 // A destination off the mesh goes to the nearest point in the first of these boxes that holds mesh.
@@ -105,6 +103,7 @@ void NavService::setNavMesh(std::unique_ptr<BakedNavMesh> mesh) {
     m_query.reset();
     m_mesh = std::move(mesh);
     m_linesDirty = true;
+    m_islandsDirty = true;
     m_tilesDirty = false;
     if (!m_mesh) return;
     m_query.reset(dtAllocNavMeshQuery());
@@ -166,27 +165,86 @@ NavMeshPathStatus NavService::calculatePath(Vec3 from, Vec3 to) const {
     Vec3 start;
     unsigned startPoly = 0;
     if (!nearestPoly(from, kPlacementExtents, start, startPoly)) return NavMeshPathStatus::PathInvalid;
-    return pathBetween(startPoly, start, to);
+    return pathBetween(startPoly, to);
 }
 
 NavMeshPathStatus NavService::agentPath(const NavMeshAgent& agent, Vec3 target) const {
     if (agent.m_crowdIndex < 0 || !m_crowd) return NavMeshPathStatus::PathInvalid;
     const dtCrowdAgent* ag = m_crowd->getAgent(agent.m_crowdIndex);
-    return pathBetween(ag->corridor.getFirstPoly(), vec(ag->npos), target);
+    return pathBetween(ag->corridor.getFirstPoly(), target);
 }
 
-NavMeshPathStatus NavService::pathBetween(unsigned startPoly, Vec3 start, Vec3 target) const {
+NavMeshPathStatus NavService::pathBetween(unsigned startPoly, Vec3 target) const {
     Vec3 end;
     unsigned endPoly = 0;
     if (!startPoly || !nearestPoly(target, kTargetExtents[0], end, endPoly)) return NavMeshPathStatus::PathInvalid;
-    if (m_pathScratch.empty()) m_pathScratch.resize(kMaxPathPolys);
-    static_assert(std::is_same_v<dtPolyRef, unsigned>);
-    dtPolyRef* path = m_pathScratch.data();
-    int n = 0;
-    const dtStatus st = m_query->findPath(startPoly, endPoly, ptr(start), ptr(end), m_filter.get(), path, &n, kMaxPathPolys);
-    if (dtStatusFailed(st) || n == 0) return NavMeshPathStatus::PathInvalid;
-    return !(st & DT_PARTIAL_RESULT) && path[n - 1] == endPoly ? NavMeshPathStatus::PathComplete
-                                                               : NavMeshPathStatus::PathPartial;
+    if (m_islandsDirty) findIslands();
+    const int from = islandOf(startPoly);
+    return from >= 0 && from == islandOf(endPoly) ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial;
+}
+
+// Numbers the mesh's islands: polygons that walking can go between share a number. Links between
+// ground polygons run both ways (the bake makes no one-way off-mesh links), so a flood fill over
+// the links finds them.
+void NavService::findIslands() const {
+    m_islandsDirty = false;
+    m_islandOf.clear();
+    m_islandBase.clear();
+    if (!m_mesh) return;
+    const dtNavMesh& nav = *m_mesh->navMesh();
+    const int tiles = nav.getMaxTiles();
+    m_islandBase.assign(static_cast<size_t>(tiles), 0);
+    int total = 0;
+    for (int i = 0; i < tiles; ++i) {
+        m_islandBase[static_cast<size_t>(i)] = total;
+        if (const dtMeshTile* t = nav.getTile(i); t && t->header) total += t->header->polyCount;
+    }
+    m_islandOf.assign(static_cast<size_t>(total), -1);
+    // The query filter's own test (Detour keeps its definition out of the library's interface).
+    const auto walkable = [this](const dtPoly& poly) {
+        return (poly.flags & m_filter->getIncludeFlags()) != 0 && (poly.flags & m_filter->getExcludeFlags()) == 0;
+    };
+    std::vector<dtPolyRef> open;
+    int island = 0;
+    for (int i = 0; i < tiles; ++i) {
+        const dtMeshTile* tile = nav.getTile(i);
+        if (!tile || !tile->header) continue;
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            const dtPolyRef first = nav.getPolyRefBase(tile) | static_cast<dtPolyRef>(p);
+            int& mark = m_islandOf[static_cast<size_t>(m_islandBase[static_cast<size_t>(i)] + p)];
+            if (mark >= 0 || !walkable(tile->polys[p])) continue;
+            mark = island;
+            open.push_back(first);
+            while (!open.empty()) {
+                const dtMeshTile* t = nullptr;
+                const dtPoly* poly = nullptr;
+                nav.getTileAndPolyByRefUnsafe(open.back(), &t, &poly);
+                open.pop_back();
+                for (unsigned k = poly->firstLink; k != DT_NULL_LINK; k = t->links[k].next) {
+                    const dtPolyRef next = t->links[k].ref;
+                    const dtMeshTile* nt = nullptr;
+                    const dtPoly* np = nullptr;
+                    if (!next || dtStatusFailed(nav.getTileAndPolyByRef(next, &nt, &np))) continue;
+                    unsigned salt = 0, it = 0, ip = 0;
+                    nav.decodePolyId(next, salt, it, ip);
+                    int& m = m_islandOf[static_cast<size_t>(m_islandBase[it] + static_cast<int>(ip))];
+                    if (m >= 0 || !walkable(*np)) continue;
+                    m = island;
+                    open.push_back(next);
+                }
+            }
+            ++island;
+        }
+    }
+}
+
+int NavService::islandOf(unsigned poly) const {
+    if (!m_mesh) return -1;
+    unsigned salt = 0, it = 0, ip = 0;
+    m_mesh->navMesh()->decodePolyId(poly, salt, it, ip);
+    if (it >= m_islandBase.size()) return -1;
+    const size_t i = static_cast<size_t>(m_islandBase[it]) + ip;
+    return i < m_islandOf.size() ? m_islandOf[i] : -1;
 }
 
 // --- Agents --------------------------------------------------------------------------------------
@@ -418,6 +476,7 @@ bool NavService::cut(NavMeshObstacle& o) {
     }
     o.m_obstacle = ref;
     m_tilesDirty = true;
+    m_islandsDirty = true;
     return true;
 }
 
@@ -430,6 +489,7 @@ void NavService::uncut(NavMeshObstacle& o) {
             status = cache->removeObstacle(o.m_obstacle);
         }
         m_tilesDirty = true;
+        m_islandsDirty = true;
     }
     o.m_obstacle = 0;
 }
@@ -440,6 +500,7 @@ void NavService::settleTileCache() {
     for (int i = 0; i < 1024 && !upToDate; ++i) m_mesh->tileCache()->update(0, m_mesh->navMesh(), &upToDate);
     m_tilesDirty = false;
     m_linesDirty = true;
+    m_islandsDirty = true;
     // A door that opened or shut changes the best way everywhere: every walking agent plans anew
     // at once rather than when it runs into the change.
     for (NavMeshAgent* a : m_agents)

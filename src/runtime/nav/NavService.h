@@ -56,7 +56,9 @@ public:
     /// The navmesh point nearest `point` among the polygons that touch the box `point ± halfExtents`.
     bool samplePosition(Vec3 point, Vec3 halfExtents, Vec3& out) const;
     /// Whether a path leads from `from` to `to` (each end snapped to the mesh within 2 m across and
-    /// 4 m up or down). Complete only when the path ends on the polygon of `to`; allocates nothing.
+    /// 4 m up or down): Complete when the polygon of `to` can be reached, Partial when only a point
+    /// short of it can. Answered from the mesh's islands (the polygons linked to one another), worked
+    /// out once per change of the mesh, so a query costs two polygon lookups and allocates nothing.
     NavMeshPathStatus calculatePath(Vec3 from, Vec3 to) const;
 
     // Service hooks.
@@ -83,7 +85,7 @@ private:
     void removeObstacle(NavMeshObstacle& obstacle);
 
     NavMeshPathStatus agentPath(const NavMeshAgent& agent, Vec3 target) const;
-    NavMeshPathStatus pathBetween(unsigned startPoly, Vec3 start, Vec3 target) const;
+    NavMeshPathStatus pathBetween(unsigned startPoly, Vec3 target) const;
     bool nearestPoly(Vec3 point, Vec3 halfExtents, Vec3& out, unsigned& poly) const;
     bool place(NavMeshAgent& agent, Vec3 feet);
     void leaveCrowd(NavMeshAgent& agent);
@@ -92,6 +94,8 @@ private:
     bool cut(NavMeshObstacle& obstacle);
     void uncut(NavMeshObstacle& obstacle);
     void settleTileCache();
+    void findIslands() const;
+    int islandOf(unsigned poly) const;
     Vec3 feetOf(const NavMeshAgent& agent) const;
 
     Engine& m_engine;
@@ -103,7 +107,10 @@ private:
     std::unique_ptr<dtQueryFilter> m_filter;
     std::vector<NavMeshAgent*> m_agents;        // active and enabled, in or waiting for the crowd
     std::vector<NavMeshObstacle*> m_obstacles;  // active, enabled, carving
-    mutable std::vector<unsigned> m_pathScratch;  // calculatePath's corridor
+    // Island number of every polygon (-1: not walkable), tile by tile from m_islandBase[tile].
+    mutable std::vector<int> m_islandOf;
+    mutable std::vector<int> m_islandBase;
+    mutable bool m_islandsDirty = true;
     bool m_tilesDirty = false;                  // door changes wait for the tile cache
     mutable bool m_linesDirty = true;
     mutable std::vector<DebugLine> m_lines;

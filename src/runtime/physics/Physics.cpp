@@ -21,17 +21,20 @@ namespace detail {
 
 ProxyInfo* proxyOf(const btCollisionObject* o) { return o ? static_cast<ProxyInfo*>(o->getUserPointer()) : nullptr; }
 
-void refreshLayers(btCollisionObject& o) {
+bool refreshLayers(btCollisionObject& o) {
     btBroadphaseProxy* proxy = o.getBroadphaseHandle();
     const ProxyInfo* info = proxyOf(&o);
-    if (!proxy || !info) return;
+    if (!proxy || !info) return false;
     uint32_t bits = 0;
     if (info->kind == ProxyInfo::Kind::Body) {
         for (const Collider* c : info->body->impl().children) bits |= 1u << c->gameObject().layer();
     } else if (info->collider) {
         bits = 1u << info->collider->gameObject().layer();
     }
-    proxy->m_collisionFilterGroup = static_cast<int>(bits ? bits : ~0u);
+    const int group = static_cast<int>(bits ? bits : ~0u);
+    if (proxy->m_collisionFilterGroup == group) return false;
+    proxy->m_collisionFilterGroup = group;
+    return true;
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
@@ -162,8 +165,10 @@ void Physics::World::sync() {
                     markCollider(*c, false);
                     // A move may also be a new layer.
                     ColliderImpl& im = c->impl();
-                    if (im.object && im.inWorld) refreshLayers(*im.object);
-                    else if (im.owner && im.owner->impl().inWorld) refreshLayers(*im.owner->impl().body);
+                    bool changed = false;
+                    if (im.object && im.inWorld) changed = refreshLayers(*im.object);
+                    else if (im.owner && im.owner->impl().inWorld) changed = refreshLayers(*im.owner->impl().body);
+                    layerIndexDirty = layerIndexDirty || changed;
                 }
             if (auto it = bodyOf.find(o); it != bodyOf.end()) markBody(*it->second, false);
         }
@@ -191,6 +196,19 @@ void Physics::World::sync() {
     dirtyColliders.clear();
 }
 
+void Physics::World::refreshLayerIndex() {
+    layerIndexDirty = false;
+    for (auto& members : layerMembers) members.clear();
+    const btCollisionObjectArray& all = world.getCollisionObjectArray();
+    for (int i = 0; i < all.size(); ++i) {
+        const btBroadphaseProxy* proxy = all[i]->getBroadphaseHandle();
+        if (!proxy) continue;
+        const auto bits = static_cast<uint32_t>(proxy->m_collisionFilterGroup);
+        for (uint32_t layer = 0; layer < 32; ++layer)
+            if (bits & (1u << layer)) layerMembers[layer].push_back(all[i]);
+    }
+}
+
 void Physics::World::wakeAround(const btCollisionObject& o) {
     // Bullet does not wake a sleeping body when what it rests on moves or goes away.
     struct Waker : btBroadphaseAabbCallback {
@@ -211,6 +229,7 @@ void Physics::World::detachCollider(Collider& c) {
     if (im.object && im.inWorld) {
         if (im.proxy.kind == Kind::Static) wakeAround(*im.object);
         world.removeCollisionObject(im.object.get());
+        layerIndexDirty = true;
     }
     im.inWorld = false;
     im.object.reset();
@@ -335,6 +354,7 @@ void Physics::World::rebuildCollider(Collider& c) {
     o.forceActivationState(im.proxy.mobile() ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     world.addCollisionObject(&o, -1, -1);
     refreshLayers(o);
+    layerIndexDirty = true;
     im.inWorld = true;
     if (im.owner) im.owner->impl().attached.push_back(&c);
 }
@@ -364,6 +384,7 @@ void Physics::World::rebuildBody(Rigidbody& b) {
     btRigidBody& rb = *im.body;
     if (im.inWorld) world.removeRigidBody(&rb);
     im.inWorld = false;
+    layerIndexDirty = true;
     const btTransform pose = objectPose(b.gameObject());
     auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(im.children.size()));
     for (size_t i = 0; i < im.children.size(); ++i) {
@@ -408,6 +429,7 @@ void Physics::World::rebuildBody(Rigidbody& b) {
     rb.setInterpolationWorldTransform(pose);
     world.addRigidBody(&rb, -1, -1);
     refreshLayers(rb);
+    layerIndexDirty = true;
     rb.setGravity(b.useGravity && !b.isKinematic ? bt(gravity) : btVector3(0, 0, 0));
     im.inWorld = true;
     rebuildVehicle(b);
@@ -567,6 +589,7 @@ void Physics::remove(Rigidbody& b) {
     w.dropVehicle(b);
     if (im.inWorld) w.world.removeRigidBody(im.body.get());
     im.inWorld = false;
+    w.layerIndexDirty = true;
     w.bodyOf.erase(&b.gameObject());
     std::erase(w.bodies, &b);
     if (im.queued) std::erase(w.dirtyBodies, &b);

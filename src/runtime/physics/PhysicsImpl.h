@@ -1,5 +1,6 @@
 #pragma once
 // Bullet's side of the physics service; private to src/runtime/physics.
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -105,8 +106,9 @@ ProxyInfo* proxyOf(const btCollisionObject* o);
 
 /// Keeps in the broadphase proxy's filter group the layers of the colliders a Bullet object stands
 /// for (bit n = layer n), so that queries pass over objects off their mask without reading the
-/// colliders. All bits while unknown (a query then looks at the colliders themselves).
-void refreshLayers(btCollisionObject& o);
+/// colliders. All bits while unknown (a query then looks at the colliders themselves). True when
+/// the bits changed.
+bool refreshLayers(btCollisionObject& o);
 
 }  // namespace detail
 
@@ -135,6 +137,13 @@ struct Physics::World {
     std::vector<detail::TriggerPair> scratchPairs;
     std::unordered_map<const Mesh*, std::weak_ptr<detail::MeshShapeData>> meshCache;
     btAlignedObjectArray<const btDbvtNode*> queryStack;
+    /// The Bullet objects on each layer (by their proxies' filter groups; an object of unknown layers
+    /// is on all of them), so that a query for a layer with few objects (the player's) tests their
+    /// bounds directly instead of walking the broadphase trees. Rebuilt when objects come, go or
+    /// change layers.
+    std::array<std::vector<btCollisionObject*>, 32> layerMembers;
+    bool layerIndexDirty = true;
+    void refreshLayerIndex();
     btSphereShape querySphere{1};
 
     void sync();

@@ -1,5 +1,6 @@
 // Ray and sphere queries, and the debug view's collider outlines.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -71,9 +72,30 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
+// A query whose layers hold at most this many objects tests them one by one.
+constexpr size_t kFewObjects = 16;
+
 /// Visits the Bullet objects on a layer of `mask` whose bounds touch a box, without allocating.
 template <class F>
 void forEachInBox(Physics::World& w, const btVector3& mn, const btVector3& mx, LayerMask mask, F&& f) {
+    if (w.layerIndexDirty) w.refreshLayerIndex();
+    size_t count = 0;
+    for (uint32_t bits = mask.bits; bits && count <= kFewObjects; bits &= bits - 1)
+        count += w.layerMembers[size_t(std::countr_zero(bits))].size();
+    if (count <= kFewObjects) {
+        // Few objects on the mask's layers (the player's layer holds one): their broadphase bounds
+        // are tested directly, each object once, from the lowest of its layers in the mask.
+        for (uint32_t bits = mask.bits; bits; bits &= bits - 1) {
+            const int layer = std::countr_zero(bits);
+            for (btCollisionObject* o : w.layerMembers[size_t(layer)]) {
+                const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+                const uint32_t shared = static_cast<uint32_t>(proxy->m_collisionFilterGroup) & mask.bits;
+                if (std::countr_zero(shared) == layer && TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, mn, mx))
+                    f(o);
+            }
+        }
+        return;
+    }
     struct Visitor : btDbvt::ICollide {
         F* f;
         uint32_t mask;

@@ -29,6 +29,9 @@ TEST(NavQuery, SamplePositionLooksOnlyInsideItsBox) {
 
 TEST(NavQuery, CalculatePathSaysWhetherThePathReachesItsEnd) {
     NavWorld w;
+    NavBakeSettings small;
+    small.tileSize = 16;  // 4.8 m tiles: the ways below cross several tile edges
+    w.nav->setSettings(small);
     addFloor(w.geometry, -10, 10, -6, 6);
     addBox(w.geometry, {-0.5f, 0, -6}, {0.5f, 2.5f, 3});  // a wall with a gap at its +z end
     addFloor(w.geometry, 20, 30, -5, 5);                   // an island

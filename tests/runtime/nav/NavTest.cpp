@@ -289,9 +289,11 @@ TEST(NavDoor, ShutDoorBlocksTheWayAndOpeningFreesIt) {
         w.step();
         ASSERT_LT(a.transform().position().x, -0.2f) << "went through the shut door";
     }
+    EXPECT_EQ(w.nav->calculatePath({-5, 0, 0}, {5, 0, 0}), NavMeshPathStatus::PathPartial);
     EXPECT_LT(a.remainingDistance(), 1.0f);  // waits at the door: the end of its partial path
     door.gameObject().setActive(false);      // the door opens
     w.step(2);
+    EXPECT_EQ(w.nav->calculatePath({-5, 0, 0}, {5, 0, 0}), NavMeshPathStatus::PathComplete);
     EXPECT_GT(a.remainingDistance(), 4.0f);  // planned through the doorway at once
     walk(w, a, 8);
     EXPECT_LT(glm::distance(ground(a.transform().position()), Vec2(5, 0)), 0.3f);
@@ -299,6 +301,8 @@ TEST(NavDoor, ShutDoorBlocksTheWayAndOpeningFreesIt) {
     // Shut again: the way back is closed.
     door.gameObject().setActive(true);
     ASSERT_TRUE(a.SetDestination({-5, 0, 0}));
+    w.step();
+    EXPECT_EQ(a.CalculatePath({-5, 0, 0}), NavMeshPathStatus::PathPartial);
     for (int i = 0; i < 60 * 6; ++i) {
         w.step();
         ASSERT_GT(a.transform().position().x, 0.2f);

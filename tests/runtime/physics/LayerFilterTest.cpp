@@ -40,3 +40,40 @@ TEST_F(PhysicsTest, QueriesSeeLayersChangedInPlay) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(&found[0]->gameObject(), w.obj("lid"));
 }
+
+// A layer with few objects is answered from a list of them, a crowded one from Bullet's trees: both
+// must find the same colliders, each once, as objects come and go.
+TEST_F(PhysicsTest, SphereQueriesFindEachColliderOnceWhateverTheLayerHolds) {
+    std::string crates;
+    for (int i = 0; i < 30; ++i)
+        crates += (i ? "," : "") + std::string(R"({"id": "c)") + std::to_string(i) + R"(", "name": "c)" +
+                  std::to_string(i) + R"(", "layer": "Item", "position": [)" + std::to_string(2 * i - 30) +
+                  R"(, 0.5, 10], "components": [{"type": "BoxCollider", "size": [1, 1, 1]}]})";
+    load(crates + R"(, {"id": "mixed", "name": "mixed", "layer": "Item", "position": [0, 0.5, -10],
+             "components": [{"type": "Rigidbody", "useGravity": false, "isKinematic": true}],
+             "children": [{"id": "item", "name": "item", "layer": "Item", "position": [-0.6, 0, 0],
+                           "components": [{"type": "BoxCollider", "size": [1, 1, 1]}]},
+                          {"id": "enemy", "name": "enemy", "layer": "Enemy", "position": [0.6, 0, 0],
+                           "components": [{"type": "BoxCollider", "size": [1, 1, 1]}]}]})");
+    const LayerMask item = LayerMask::of(Layers::nameToLayer("Item"));
+    const LayerMask both{item.bits | LayerMask::of(Layers::nameToLayer("Enemy")).bits};
+    // A body with children on two layers of the mask: both children, once each.
+    auto found = physics().overlapSphere({0, 0.5f, -10}, 1.5f, both);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(&found[0]->gameObject(), w.obj("item"));
+    EXPECT_EQ(&found[1]->gameObject(), w.obj("enemy"));
+
+    // 30 crates on "Item" (Bullet's trees), then 11 and 3 (the list): the same three near x = 0.
+    for (int left : {30, 10, 2}) {
+        SCOPED_TRACE(left);
+        for (int i = 0; i < 30; ++i)
+            if (std::abs(2 * i - 30) > left && w.obj("c" + std::to_string(i))) w.scene().destroy(*w.obj("c" + std::to_string(i)));
+        w.step();
+        found = physics().overlapSphere({0, 0.5f, 10}, 2.8f, item);
+        std::vector<std::string> names;
+        for (const Collider* c : found) names.push_back(c->gameObject().name());
+        EXPECT_EQ(names, (std::vector<std::string>{"c14", "c15", "c16"}));
+        EXPECT_TRUE(physics().checkSphere({2, 0.5f, 10}, 0.6f, item));
+        EXPECT_FALSE(physics().checkSphere({2, 0.5f, 12}, 0.4f, item));
+    }
+}
