@@ -21,7 +21,7 @@ usage: lasttrain [options]
   --replay FILE         play a script of input events and expectations; exit 0 when all are met
   --record FILE         write this session's input as a script
   --autoplay            let a bot play the level through the on-screen controls
-  --screenshot FILE     after --frames N, write the last frame as a PNG
+  --screenshot FILE     after --frames N (or a --replay that ends sooner), write the last frame as a PNG
   --size WxH            window size in pixels (default 1280x720)
   --quality N           graphics quality 0-4 for this run
   --offline             act as if the network were unreachable

@@ -89,7 +89,7 @@ bool openDisplay(const app::Options& o) {
 /// The windowed frame loop: SDL events go to the input service; the game pauses (no frames stepped)
 /// and the store commits while the app is in the background or has lost focus; closing the window
 /// quits; F3 switches the debug view. --frames N stops after N frames of the fixed --dt, and
-/// --screenshot writes the last one.
+/// --screenshot writes the last frame drawn (the N-th, or the last one of a replay that ends sooner).
 int runWindowed(Engine& engine, const app::Options& o) {
     auto* renderer = engine.service<Renderer>();
     auto* input = engine.service<Input>();
@@ -146,7 +146,8 @@ int runWindowed(Engine& engine, const app::Options& o) {
         const float dt = o.frames ? o.dt : std::chrono::duration<float>(now - last).count();
         last = now;
         engine.setRealtime(o.frames ? frame * static_cast<double>(o.dt) : std::chrono::duration<double>(now - started).count());
-        if (!o.screenshot.empty() && o.frames && frame + 1 == *o.frames) renderer->captureNextFrame();
+        // Every frame is kept for the picture: a replay or a quit may end the run before frame N.
+        if (!o.screenshot.empty()) renderer->captureNextFrame();
         engine.frame(dt);
         ++frame;
     }

@@ -6,6 +6,7 @@
 #   -> fence with the platform gate (z = 48) -> platform, railway line (z = 59.5) with its gap, the train.
 import math, os
 from lt_level import *
+from icons import write_icons
 
 ROOT=os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),"..",".."))
 
@@ -270,7 +271,7 @@ A(inst("shelterTv","Television",[10.5,1.0,-67.7],yaw=180,overrides={"zone":{"lay
 TUTORIALS=[("moveHelp","Drag the joystick on the left to walk. Drag on the right half of the screen to look around.",-63),
            ("pickHelp","Look at an item and press Pick to carry it; press Pick again to drop it.",-57),
            ("objectiveHelp","Press Tasks (top left) to see what is still to do.",-51),
-           ("interactHelp","Hold Collect while you look at a door, a box or a cake to use it.",-45)]
+           ("interactHelp","Hold Collect while you look at a door, a box or a cake to use it. Collect a gadget to keep it in your Bag (left edge).",-45)]
 for id,lesson,z in TUTORIALS:
     A(inst(id,"TutorialPanel",[0,0,0],overrides={"text":{"components":[{"type":"Text","text":lesson}]}}))
     A(inst(id+"Zone","TutorialZone",[0,1,z],layer="Trigger",components=[{"type":"TutorialTrigger","TutorialUI":"#/%s/panel"%id},{"type":"BoxCollider","size":[10,3,3]}]))
@@ -336,6 +337,10 @@ A(inst("portalDoor","PortalDoor",[50,0,-27],comment="key F (or the Door button) 
        overrides={"placer":{"components":[{"type":"AnyWhereDoor","playpos":"#/doorSpot"}]},
                   "spot0":{"position":local_of([50,0,-27],0,[-60,0,36])},"spot1":{"position":local_of([50,0,-27],0,[-40,0,44])},
                   "spot2":{"position":local_of([50,0,-27],0,[-30,0,40])}}))
+A(o("doorGadget",[cube("#9060d0"),c("BoxCollider", size=[2,1.2,4])],name="Portal door",tag="AnywhereDoor",layer="Interactable",
+    position=[49.2,0.5,-26.4],scale=[0.5,1.0,0.08],comment="the portal door's gadget: Collect puts it in the inventory"))
+A(o("heightScaler",[cube("#60c080","cylinder"),c("BoxCollider", size=[4,1.5,4])],name="Height scaler",tag="HeightScalar",layer="Interactable",
+    position=[45,0.4,-39],scale=[0.2,0.8,0.2],comment="by the shrink hole: Collect puts it in the inventory; nothing else acts on it"))
 A(inst("shelterPortal","SeeThroughPortal",[6.9,0,-66.2],comment="between the two ends of the bus shelter",
        overrides={
                   "planeA":{"layer":"Trigger","components":[{"type":"PortalTeleporter","player":"#/player"}]},
@@ -427,6 +432,10 @@ cakeCounter=[text("cakeLabel",[0.5,1],[-90,-60],[220,60],"Yorbcakes",fs=30,col="
 controls=hud(first, pause=pause, extra=cakeCounter+[loading])
 use=next(x for x in controls if x["id"]=="use")
 use["overrides"]["button"]["components"][0]["onClick"]=[call("buttons","CheckButtonPress","Interact")]
+# Collect also puts the gadget in view into the inventory (each call acts only on its own gadget's tag).
+collect=next(x for x in controls if x["id"]=="collect")
+collect["overrides"]["button"]["components"][0]["onPointerDown"]+=[call("inventory","Inventory",g) for g in
+    ("SmallLight","BigLight","AnywhereDoor","HeightScalar")]
 A(o("buttons",[c("CheckButtonPress")],comment="the Use button's latch: drawers open and close on it"))
 A(o("canvas",[c("Canvas"),
               c("MainMenu", loadingScreenObj="#loading"),
@@ -434,6 +443,13 @@ A(o("canvas",[c("Canvas"),
                 graphicsSlider=ref("graphicsSlider","Slider"), graphicsSettingsTextUI=ref("graphicsValue","Text"))],
     layer="UI",children=controls))
 A(objectives())
+# The gadget inventory ("Bag" on the left edge): its slots show the gadgets collected so far; the
+# HUD's Use button is its use button, so the template's own is left out.
+A(inst("inventory","GadgetInventory",[0,0,0],
+       components=[{"type":"Inventory","smallLight":"ui/shrink_light.png","bigLight":"ui/grow_light.png",
+                    "anywhereDoor":"ui/portal_door.png","heightScalar":"ui/height_scaler.png",
+                    "sGadgetBtn":{"ref":"#/use/button","component":"Image"}}],
+       overrides={"use":{"active":False}}))
 A(o("uiElements",[c("UIElements", settings="#settingsPanel")]))
 
 level={"comment":"The town, the first level. Spawn at the bus stop (south); the chain: axe (park shed) -> fire-box glass "
@@ -443,5 +459,6 @@ level={"comment":"The town, the first level. Spawn at the bus stop (south); the 
                    "navigation":{"agentRadius":0.5,"agentHeight":2,"agentClimb":0.4,"cellSize":0.3,"cellHeight":0.2,"tileSize":64}},
        "objects":objs}
 write_level(ROOT+"/assets/levels/Town.json", level)
+write_icons()
 for name,tpl in [("House",house_template()),("StreetLamp",lamp_template()),("Tree",tree_template()),("Train",train_template())]:
     write_template(ROOT+"/assets/templates/%s.json"%name, tpl)

@@ -94,11 +94,11 @@ TEST_F(GadgetBench, TheInventoryPanelOpensUnlocksTheCollectedGadgetAndMarksItInU
     load({instance("inv", "GadgetInventory", at(0, 0, 0)), seenBox("torch", "SmallLight", at(0, 1, 3))});
     Fingers f(w.engine());
     auto& inv = *w.get<Inventory>("inv");
-    const float closedX = w.obj("inv/panel")->transform().localPosition().x;
+    const float closedY = w.obj("inv/panel")->transform().localPosition().y;
     f.tap(*w.obj("inv/open"));
     w.stepSeconds(0.4f);
     EXPECT_TRUE(w.get<Animator>("inv/panel")->GetBool("isInventoryOpen"));
-    EXPECT_GT(w.obj("inv/panel")->transform().localPosition().x, closedX + 200) << "slid in";
+    EXPECT_GT(w.obj("inv/panel")->transform().localPosition().y, closedY + 200) << "slid up into view";
 
     f.tap(*w.obj("inv/slot0"));  // locked: nothing
     w.step(2);
@@ -118,5 +118,5 @@ TEST_F(GadgetBench, TheInventoryPanelOpensUnlocksTheCollectedGadgetAndMarksItInU
     f.tap(*w.obj("inv/close"));
     w.stepSeconds(0.4f);
     EXPECT_FALSE(w.get<Animator>("inv/panel")->GetBool("isInventoryOpen"));
-    EXPECT_NEAR(w.obj("inv/panel")->transform().localPosition().x, closedX, 1e-3f);
+    EXPECT_NEAR(w.obj("inv/panel")->transform().localPosition().y, closedY, 1e-3f);
 }

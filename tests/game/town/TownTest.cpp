@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/bicycle/Delivery.h"
+#include "game/gadgets/Inventory.h"
 #include "game/interaction/RaycastObject.h"
 #include "game/player/FirstPersonMobileController.h"
 #include "game/puzzles/CollectMemes.h"
@@ -277,4 +278,49 @@ TEST(Town, PowerAndCoinsBuyTheYardKeyFromTheDrinkMachine) {
     GameObject* key = w.scene().findWithTag("ElectricityDoorKey");
     ASSERT_NE(key, nullptr);
     EXPECT_TRUE(key->activeInHierarchy());
+}
+
+TEST(Town, CollectPutsEachGadgetInTheBagAndTheUseButtonShowsTheOneChosen) {
+    World w;
+    ASSERT_TRUE(w.loadLevel("Town"));
+    w.step(5);
+    Player p(w);
+    auto& inv = *w.get<Inventory>("inventory");
+    p.standAndLookAt({-48.5f, 0.5f}, "doorLeaf");  // something to collect: the button comes on
+    struct Gadget {
+        Vec2 spot;
+        const char* id;
+        int slot;
+        const char* picture;
+    };
+    const Gadget gadgets[] = {{{-54, 0.5f}, "shrinkLight", 0, "ui/shrink_light.png"},
+                              {{15, -28.2f}, "growLight", 1, "ui/grow_light.png"},
+                              {{49.2f, -24.5f}, "doorGadget", 2, "ui/portal_door.png"},
+                              {{45, -37}, "heightScaler", 3, "ui/height_scaler.png"}};
+    for (const Gadget& g : gadgets) {
+        SCOPED_TRACE(g.id);
+        const std::string slot = "inventory/slot" + std::to_string(g.slot);
+        EXPECT_FALSE(w.get<Button>(slot)->interactable);
+        p.standAndLookAt(g.spot, g.id);
+        ASSERT_EQ(w.get<RaycastObject>("player")->current(), w.obj(g.id));
+        p.hold("collect/button", 2);
+        EXPECT_TRUE(w.get<Button>(slot)->interactable);
+        ASSERT_TRUE(w.get<Image>(slot)->sprite);
+        EXPECT_EQ(w.get<Image>(slot)->sprite->path, g.picture);
+        EXPECT_FALSE(w.obj("inventory/ph" + std::to_string(g.slot))->activeSelf());
+        EXPECT_TRUE(w.obj(g.id)->activeSelf()) << "collecting leaves the gadget where it is";
+    }
+    EXPECT_EQ(inv.items.size(), 4u);
+
+    p.tap("inventory/open");
+    w.stepSeconds(0.4f);
+    EXPECT_TRUE(w.get<Animator>("inventory/panel")->GetBool("isInventoryOpen"));
+    p.tap("inventory/slot2");
+    EXPECT_EQ(inv.gadgetNo, 2);
+    ASSERT_TRUE(w.get<Image>("use/button")->sprite);
+    EXPECT_EQ(w.get<Image>("use/button")->sprite->path, "ui/portal_door.png") << "the HUD's Use button shows it";
+    EXPECT_FALSE(w.obj("inventory/use")->activeInHierarchy()) << "one use button on the screen";
+    p.tap("inventory/close");
+    w.stepSeconds(0.4f);
+    EXPECT_FALSE(w.get<Animator>("inventory/panel")->GetBool("isInventoryOpen"));
 }
