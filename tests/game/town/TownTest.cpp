@@ -21,6 +21,7 @@
 #include "game/state/InteractionManager.h"
 #include "runtime/anim/Animator.h"
 #include "runtime/input/Input.h"
+#include "runtime/scene/SceneManager.h"
 #include "runtime/store/Store.h"
 #include "runtime/ui/Graphic.h"
 #include "game/ShippedLevelPlayer.h"
@@ -323,4 +324,22 @@ TEST(Town, CollectPutsEachGadgetInTheBagAndTheUseButtonShowsTheOneChosen) {
     p.tap("inventory/close");
     w.stepSeconds(0.4f);
     EXPECT_FALSE(w.get<Animator>("inventory/panel")->GetBool("isInventoryOpen"));
+}
+
+TEST(Town, TheExitBeyondTheTrainRecordsAndShowsTheEndingWhoseButtonLeadsToTheMenu) {
+    World w;
+    ASSERT_TRUE(w.loadLevel("Town"));
+    w.step(5);
+    Problems problems;
+    w.obj("player")->transform().setPosition({32, 1, 59.5f});  // into the exit zone east of the train
+    for (int i = 0; i < 600 && w.scenes().activeName() != "Ending"; ++i) w.step();
+    ASSERT_EQ(w.scenes().activeName(), "Ending");
+    EXPECT_EQ(w.store().getInt("Scene"), 2) << "Continue comes back here";
+    const float start = w.obj("train")->transform().position().x;
+    w.stepSeconds(3);
+    EXPECT_GT(w.obj("train")->transform().position().x, start + 0.5f) << "the train pulls out";
+    Player(w).tap("menuButton");
+    for (int i = 0; i < 600 && w.scenes().activeName() != "MainMenu"; ++i) w.step();
+    EXPECT_EQ(w.scenes().activeName(), "MainMenu");
+    EXPECT_EQ(problems.lines(), std::vector<std::string>{});
 }
