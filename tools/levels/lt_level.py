@@ -93,11 +93,11 @@ STRING_A=["Collect 10 Yorbcakes","Basement open: find the saw","Glass broken: ta
           "Switch lever fitted","Puzzle gate opened","Box cut open: take the gate card","Platform gate open: find the railway part",
           "Railway part fitted: bring the train's lever","Lever fitted: the last train is ready"]
 
-def end_screen(id, colour, title, width, title_size, restart_label):
+def end_screen(id, colour, title, width, title_size, restart_label, extra=()):
     return ui(id,[0,0],[0,0],[0,0],[c("Image", color=colour)],amax=[1,1],active=False,
        children=[text(id.replace("Screen","Title"),[0.5,0.5],[0,160],[width,120],title,fs=title_size),
                  panel_button(id.replace("Screen","Restart"),[-220,-60],restart_label,onClick=[call("session","GameManager","RestartBtn")]),
-                 panel_button(id.replace("Screen","Menu"),[220,-60],"Main menu",onClick=[call("session","GameManager","MainMenuBtn")])])
+                 panel_button(id.replace("Screen","Menu"),[220,-60],"Main menu",onClick=[call("session","GameManager","MainMenuBtn")])]+list(extra))
 
 def pause_panel(extra=()):
     """The pause panel "settingsPanel": Back, Main menu, Start afresh (and `extra` rows)."""
@@ -108,11 +108,12 @@ def pause_panel(extra=()):
                  panel_button("settingsReset",[0,-180],"Start afresh",onClick=[call("playerData","PlayerData","DeleteAllSave"),
                                                                                 call("session","GameManager","RestartBtn")])]+list(extra))
 
-def hud(first, pause=None, extra=()):
+def hud(first, pause=None, extra=(), board=False):
     """The canvas children: joystick, the right-thumb buttons (Collect, Pick, Put, Use), the Tasks and
     pause buttons, the objective screen with lines "objLine0-9" and cross lines "objCross0-9" (showing
     `first` at the start), announcement, message and warning lines, the saving note, the game-over,
-    completion and pause screens, then `extra`."""
+    completion and pause screens, then `extra`. With `board`, the completion screen also has "Board
+    the train", which records and loads the next scene (MainMenu.Play on the "canvas" object)."""
     lines=[]; crosses=[]
     for i in range(10):
         y=380-80*i
@@ -141,7 +142,8 @@ def hud(first, pause=None, extra=()):
     text("warningLine",[0.5,0.5],[0,120],[1200,80],"",fs=38,col="#ff6060",active=False),
     text("saving",[0.5,0],[0,60],[300,60],"Saving…",fs=28,col="#a0ffa0",active=False),
     end_screen("gameOverScreen","#200000e8","You were caught",1000,64,"Restart"),
-    end_screen("completedScreen","#001020e0","The last train is ready to leave",1200,60,"Play again"),
+    end_screen("completedScreen","#001020e0","The last train is ready to leave",1200,60,"Play again",
+               extra=[panel_button("completedBoard",[0,-200],"Board the train",onClick=[call("canvas","MainMenu","Play")])] if board else []),
     pause or pause_panel(),
     ]+list(extra)
 

@@ -234,7 +234,8 @@ A(marker("leverMarker",[21.6,1.6,58.15],[0.2,0.35,0.2]))
 A(story("cabZone","Liver","The train's lever is missing.",9,[21.6,1,56.8],[2.5,2,2]))
 A(story("cabHint","TrainEngineLiver","The cab needs its lever: press Put beside it.",9,[18.5,1,55.4],[2,2,1.5],comment="checkpoint: position; its hint always shows"))
 A(o("trainSound",[c("AudioSource", clip={"synth":"train_engine"}, loop=True, spatialBlend=1, enabled=False)],position=[17,1.5,59.5]))
-A(zone("exitZone",[32,1,59.5],[2,3,4],[c("Next_Level", loadingScreenObj="#loading")],comment="beyond the train: the next level (or the menu)"))
+# The way on is the completion screen's "Board the train" (the next scene, the ending): an exit zone
+# to walk into would let a player leave before the train runs.
 
 
 
@@ -429,7 +430,7 @@ loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#05070c")],amax=[1,1],
            children=[text("loadingText",[0.5,0.5],[0,0],[800,100],"Loading…",fs=48)])
 cakeCounter=[text("cakeLabel",[0.5,1],[-90,-60],[220,60],"Yorbcakes",fs=30,col="#f0b0d0",align="MiddleRight"),
              text("cakeCount",[0.5,1],[70,-60],[80,60],"0",fs=34,col="#f0b0d0",align="MiddleLeft")]
-controls=hud(first, pause=pause, extra=cakeCounter+[loading])
+controls=hud(first, pause=pause, extra=cakeCounter+[loading], board=True)
 use=next(x for x in controls if x["id"]=="use")
 use["overrides"]["button"]["components"][0]["onClick"]=[call("buttons","CheckButtonPress","Interact")]
 # Collect also puts the gadget in view into the inventory (each call acts only on its own gadget's tag).

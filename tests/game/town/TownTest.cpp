@@ -91,7 +91,7 @@ TEST(Town, RunsCleanForTenSecondsWithEveryPieceOfTheChainInPlace) {
     int cakes = 0;
     for (CollectMemes* c : w.scene().findObjectsOfType<CollectMemes>()) cakes += c->triggerType == TriggerType::rayCast;
     EXPECT_EQ(cakes, 10);
-    for (const char* id : {"train", "trainSound", "exitZone", "platformGate", "glass", "doorLeaf", "boxPart", "gapMarker", "leverMarker"})
+    for (const char* id : {"train", "trainSound", "completedBoard", "platformGate", "glass", "doorLeaf", "boxPart", "gapMarker", "leverMarker"})
         EXPECT_NE(w.obj(id), nullptr) << id;
     EXPECT_FALSE(w.get<GameManager>("session")->isYorbcakesColl);  // only the hand-in zone sets it
     EXPECT_FALSE(w.obj("completedScreen")->activeSelf());
@@ -239,6 +239,18 @@ TEST(Town, TheItemChainAndTheTenCakesCompleteTheLevel) {
     EXPECT_TRUE(w.obj("completedScreen")->activeSelf());
     EXPECT_TRUE(w.obj("trainSound")->getComponent<Component>()->enabled());
     for (int n = 1; n <= 10; ++n) EXPECT_EQ(cakes.YorbNoS.at(n), n);
+
+    // Boarding the train: the ending (scene 2), recorded for Continue, and from there the menu.
+    p.tap("completedBoard");
+    for (int i = 0; i < 600 && w.scenes().activeName() != "Ending"; ++i) w.step();
+    ASSERT_EQ(w.scenes().activeName(), "Ending");
+    EXPECT_EQ(w.store().getInt("Scene"), 2);
+    const float start = w.obj("train")->transform().position().x;
+    w.stepSeconds(3);
+    EXPECT_GT(w.obj("train")->transform().position().x, start + 0.5f) << "the train pulls out";
+    p.tap("menuButton");
+    for (int i = 0; i < 600 && w.scenes().activeName() != "MainMenu"; ++i) w.step();
+    EXPECT_EQ(w.scenes().activeName(), "MainMenu");
 }
 
 TEST(Town, PowerAndCoinsBuyTheYardKeyFromTheDrinkMachine) {
@@ -324,22 +336,4 @@ TEST(Town, CollectPutsEachGadgetInTheBagAndTheUseButtonShowsTheOneChosen) {
     p.tap("inventory/close");
     w.stepSeconds(0.4f);
     EXPECT_FALSE(w.get<Animator>("inventory/panel")->GetBool("isInventoryOpen"));
-}
-
-TEST(Town, TheExitBeyondTheTrainRecordsAndShowsTheEndingWhoseButtonLeadsToTheMenu) {
-    World w;
-    ASSERT_TRUE(w.loadLevel("Town"));
-    w.step(5);
-    Problems problems;
-    w.obj("player")->transform().setPosition({32, 1, 59.5f});  // into the exit zone east of the train
-    for (int i = 0; i < 600 && w.scenes().activeName() != "Ending"; ++i) w.step();
-    ASSERT_EQ(w.scenes().activeName(), "Ending");
-    EXPECT_EQ(w.store().getInt("Scene"), 2) << "Continue comes back here";
-    const float start = w.obj("train")->transform().position().x;
-    w.stepSeconds(3);
-    EXPECT_GT(w.obj("train")->transform().position().x, start + 0.5f) << "the train pulls out";
-    Player(w).tap("menuButton");
-    for (int i = 0; i < 600 && w.scenes().activeName() != "MainMenu"; ++i) w.step();
-    EXPECT_EQ(w.scenes().activeName(), "MainMenu");
-    EXPECT_EQ(problems.lines(), std::vector<std::string>{});
 }
