@@ -16,10 +16,11 @@ class ShippedLevelPlayer {
 public:
     explicit ShippedLevelPlayer(World& w) : m_w(w) {}
 
-    /// Stands at `feet` (x, z on the ground) and looks at the object `id`.
-    void standAndLookAt(Vec2 feet, const char* id) {
+    /// Stands at `feet` (x, z) with the body's centre at `height` (1 m: on the ground; -2 m: in the
+    /// town's cellar) and looks at the object `id`.
+    void standAndLookAt(Vec2 feet, const char* id, float height = 1.0f) {
         GameObject& player = *m_w.obj("player");
-        player.transform().setPosition({feet.x, 1.0f, feet.y});
+        player.transform().setPosition({feet.x, height, feet.y});
         m_w.step(2);
         const Vec3 eye = m_w.obj("cam")->transform().position();
         const Vec3 to = m_w.obj(id)->transform().position() - eye;
@@ -28,6 +29,15 @@ public:
         player.transform().setLocalEulerAngles({0, yaw, 0});
         m_w.obj("cam")->transform().setLocalEulerAngles({pitch, 0, 0});
         m_w.get<game::FirstPersonMobileController>("player")->cameraPitch = pitch;
+        m_w.step(2);
+    }
+    /// Walks with the on-screen joystick held at `deflection` for `seconds`, then lets it go.
+    void walk(Vec2 deflection, float seconds) {
+        std::string error;
+        ControlDriver& driver = *m_w.engine().service<Input>()->controlDriver();
+        ASSERT_TRUE(driver.holdJoystick(deflection, false, error)) << error;
+        m_w.stepSeconds(seconds);
+        ASSERT_TRUE(driver.holdJoystick({0, 0}, true, error)) << error;
         m_w.step(2);
     }
     /// A tap on an on-screen button: down, one frame, up (its click fires on the lift).

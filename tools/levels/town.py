@@ -94,7 +94,15 @@ A=objs.append
 
 # --- Sky, ground and streets ----------------------------------------------------------------------
 A(o("moon", [c("Light", lightType="Directional", color="#6070a0", intensity=0.18)], rotation=[55,-30,0]))
-A(o("ground", [cube("#1e241c"), c("BoxCollider")], layer="Ground", position=[0,-0.5,0], scale=[150,1,150]))
+# The ground is 1 m thick with its top at y = 0, in four pieces round the hole that the old house's
+# basement (below) is dug into: x -68.3..-50, z -5.3..5.3.
+HOLE=(-68.3,-50,-5.3,5.3)
+def slab(id, x0, x1, y0, y1, z0, z1, col, layer="Ground"):
+    return o(id, [cube(col), c("BoxCollider")], layer=layer, position=[round((x0+x1)/2,3),round((y0+y1)/2,3),round((z0+z1)/2,3)],
+             scale=[round(x1-x0,3),round(y1-y0,3),round(z1-z0,3)])
+for id,(x0,x1,z0,z1) in [("ground",(HOLE[1],75,-75,75)),("groundWest",(-75,HOLE[0],-75,75)),
+                         ("groundSouth",(HOLE[0],HOLE[1],-75,HOLE[2])),("groundNorth",(HOLE[0],HOLE[1],HOLE[3],75))]:
+    A(slab(id,x0,x1,-1,0,z0,z1,"#1e241c"))
 for id,pos,sc in [("edgeSouth",[0,1.5,-75],[150,3,0.5]),("edgeNorth",[0,1.5,75],[150,3,0.5]),
                   ("edgeWest",[-75,1.5,0],[0.5,3,150]),("edgeEast",[75,1.5,0],[0.5,3,150])]:
     A(solid(id,pos,sc,"#141814"))
@@ -145,7 +153,28 @@ A(visual("oldCeiling",[-50,4.05,0],[12.2,0.1,10.2],"#2e2824"))
 for k,(p,s) in enumerate([([-44.2,2.2,-3.5],[0.02,0.9,1.2]),([-44.2,2.2,3.5],[0.02,0.9,1.2])]):
     A(o("oldWindow%d"%k,[emissive("#1a1810","#2a2010")],position=p,scale=s))
 A(light("oldHallLamp",[-47,3.4,0],"#ff9050",0.35,6))
-# The basement: the room behind the inner wall at x = -50, its door hinged on the wall.
+# The basement: behind the inner wall's door (x = -50) a ramp goes down west through the west room
+# to y = -3, and on under the house's west wall into the cellar, x -68..-57, z -5..5, 2.7 m high
+# under the ground it is dug into. Beside the ramp the west room's floor is solid down to the cellar.
+RAMP=(-50,-55.7,-0.9,2.0)  # x from top to bottom, z across
+def ramp_y(x): return round(-3*(RAMP[0]-x)/(RAMP[0]-RAMP[1]),3) if x>RAMP[1] else -3.0
+A(slab("bmtFloor",HOLE[0],HOLE[1],-3.3,-3,HOLE[2],HOLE[3],"#2a2622",layer="Default"))
+A(slab("bmtFillS",-57,HOLE[1],-3,0,HOLE[2],RAMP[2],"#3b3430",layer="Default"))
+A(slab("bmtFillN",-57,HOLE[1],-3,0,RAMP[3],HOLE[3],"#3b3430",layer="Default"))
+A(slab("bmtCeiling",HOLE[0],RAMP[1],-0.3,0,HOLE[2],HOLE[3],"#2e2824",layer="Default"))
+A(slab("cellarWallW",HOLE[0],-68,-3,-0.3,HOLE[2],HOLE[3],"#3b3430",layer="Wall"))
+A(slab("cellarWallS",-68,-57,-3,-0.3,HOLE[2],-5,"#3b3430",layer="Wall"))
+A(slab("cellarWallN",-68,-57,-3,-0.3,5,HOLE[3],"#3b3430",layer="Wall"))
+A(slab("cellarWallES",-57.3,-57,-3,-0.3,-5,RAMP[2],"#3b3430",layer="Wall"))
+A(slab("cellarWallEN",-57.3,-57,-3,-0.3,RAMP[3],5,"#3b3430",layer="Wall"))
+_dx,_dy=RAMP[1]-RAMP[0],-3.0
+_len,_tilt=math.hypot(_dx,_dy),math.degrees(math.atan2(3.0,-_dx))
+# The ramp's top face runs from the door sill to the cellar floor, 0.3 m on into the floor so that no
+# seam is left at the foot; the box's centre lies half its thickness below that face.
+_t=math.radians(_tilt)
+_cx,_cy=(RAMP[0]+RAMP[1])/2-0.15*math.cos(_t)+0.15*math.sin(_t),-1.5-0.15*math.sin(_t)-0.15*math.cos(_t)
+A(o("bmtRamp",[cube("#4a3a2a"),c("BoxCollider")],layer="Ground",position=[round(_cx,3),round(_cy,3),(RAMP[2]+RAMP[3])/2],
+    rotation=[0,0,round(_tilt,3)],scale=[round(_len+0.3,3),0.3,RAMP[3]-RAMP[2]],comment="the way down to the cellar"))
 A(solid("bmtWallS",[-50,2,-2.95],[0.3,4,4.1],"#3b3430"))
 A(solid("bmtWallN",[-50,2,3.5],[0.3,4,3],"#3b3430"))
 A(solid("bmtWallTop",[-50,3.2,0.55],[0.3,1.6,2.9],"#3b3430"))
@@ -154,16 +183,18 @@ A(o("doorHinge",[c("Animator", parameters=["IsDoorBOpen"], rules=[{"when":"IsDoo
     children=[o("doorLeaf",[cube("#6b4a2a"),c("BoxCollider")],tag="Interactable",layer="Wall",position=[0,1.2,1.45],scale=[0.12,2.4,2.9])]))
 A(o("basementTape",[cube("#e0c020")],position=[-49.8,1.3,0.55],scale=[0.05,0.1,2.6]))
 A(story("basementDoorZone","Bmt","The basement door is locked. Find its key.",1,[-48.5,1,0.5]))
-A(zone("basementSlow",[-52,1,0.5],[1,2,2.8],[c("playerSpeedCtr", playerSpeed=3)],comment="speed zone: slow in the basement"))
+A(zone("basementSlow",[-51,0.5,0.5],[1,3,2.8],[c("playerSpeedCtr", playerSpeed=3)],comment="speed zone: slow in the basement"))
 A(zone("basementExit",[-47,1,0.5],[1,2,2.8],[c("playerSpeedCtr", playerSpeed=6)],comment="speed zone: back to walking speed"))
-A(light("bmtLight",[-53,3.4,0],"#ffb070",0.7,6))
-A(solid("sawTable",[-55,0.4,-3.5],[1.5,0.8,1],"#6b4f36",layer="Default"))
-A(item("saw","Saw",[-55,0.86,-3.5],[0.8,0.06,0.25],"#909090",grab=[1,3,1.6]))
-A(solid("boxBase",[-54,0.35,3.5],[1.2,0.7,0.8],"#8a6a40",layer="Default"))
-A(o("boxPart",[cube("#9a7848"),c("BoxCollider")],tag="Interactable",position=[-54,0.75,3.5],scale=[1.25,0.1,0.85]))
-A(item("gateCard","GateCard",[-54,0.71,3.5],[0.3,0.02,0.2],"#40a0ff",grab=[1.5,2,2]))
-A(story("boxZone","Saw","The box is nailed shut. Find a saw.",6,[-54,1,2.2],comment="checkpoint: position and scale"))
-A(solid("shelfBmt",[-55.5,0.5,0.5],[0.6,1,2],"#4a3a2a",layer="Default"))
+A(light("bmtLight",[-62.5,-0.7,0],"#ffb070",0.8,9))
+A(light("rampLight",[-54,1.2,0.5],"#ff9050",0.35,5))
+CELLAR=-3.0  # the cellar's floor
+A(solid("sawTable",[-66,CELLAR+0.4,-3.5],[1.5,0.8,1],"#6b4f36",layer="Default"))
+A(item("saw","Saw",[-66,CELLAR+0.86,-3.5],[0.8,0.06,0.25],"#909090",grab=[1,3,1.6]))
+A(solid("boxBase",[-65,CELLAR+0.35,3.5],[1.2,0.7,0.8],"#8a6a40",layer="Default"))
+A(o("boxPart",[cube("#9a7848"),c("BoxCollider")],tag="Interactable",position=[-65,CELLAR+0.75,3.5],scale=[1.25,0.1,0.85]))
+A(item("gateCard","GateCard",[-65,CELLAR+0.71,3.5],[0.3,0.02,0.2],"#40a0ff",grab=[1.5,2,2]))
+A(story("boxZone","Saw","The box is nailed shut. Find a saw.",6,[-65,CELLAR+1,2.2],comment="checkpoint: position and scale"))
+A(solid("shelfBmt",[-67.5,CELLAR+0.5,0.5],[0.6,1,2],"#4a3a2a",layer="Default"))
 
 # --- The park and woods (east): the shed with the axe, the pond, the well ---------------------------
 trees=[(34,-8),(40,-14),(46,-6),(62,-12),(68,-4),(36,12),(44,16),(66,14),(60,-30),(68,-40),(42,-46),(56,-48),
@@ -265,7 +296,7 @@ A(solid("parkFenceN",[31,1,6],[0.2,2,9],"#3a3a32"))
 A(solid("parkFenceS",[31,1,-6],[0.2,2,9],"#3a3a32"))
 A(inst("parkEntrance","EnemyReleaseZone",[33,1,0],layer="Trigger",comment="the woods walker wakes and the shed's lamp goes out",
        components=[{"type":"BoxCollider","size":[3,3,8]},{"type":"TurnOnGrumlo","turnOnEnemy":"#/woodsWalker","turnOffObject":"#/shedLamp"}]))
-A(inst("basementScare","JumpScareZone",[-52,0,0.5],yaw=-90,comment="the figure waits at the basement's back wall",
+A(inst("basementScare","JumpScareZone",[-57.5,CELLAR,0.5],yaw=-90,comment="at the foot of the ramp the figure waits in the cellar",
        overrides={"zone":{"layer":"Trigger","components":[{"type":"JumpScareTrigger","Player":"#/player"}]},
                   "figure":{"components":[{"type":"JumpScareTrigger","Player":"#/player"}]}}))
 A(inst("shelterTv","Television",[10.5,1.0,-67.7],yaw=180,overrides={"zone":{"layer":"Trigger"}}))
@@ -322,12 +353,12 @@ for n,hid in enumerate(["h1","h4","h5"],1):
 A(item("lever","Liver",LEVER_AT,[0.15,0.3,0.15],"#e04040",grab=[3,1.5,3]))
 
 # --- Gadgets: shrink light and crate, grow light, holes and teleports, portals, the copter ----------
-A(inst("shrinkLight","ShrinkLight",[-55.5,1.1,1.2],comment="on the basement shelf"))
+A(inst("shrinkLight","ShrinkLight",[-67.5,CELLAR+1.1,1.2],comment="on the basement shelf"))
 A(o("growLight",[cube("#f0e070","cylinder"),c("BoxCollider", size=[3,3,3]),c("Rigidbody", mass=1, isKinematic=True),c("BigLight")],
     name="Grow light",tag="BigLight",layer="Interactable",position=[TABLE["h5"][0]-0.5,0.9,TABLE["h5"][2]],scale=[0.12,0.2,0.12],rotation=[0,0,90]))
 A(o("wellTeleport",[c("portalA", TransferTo="#wellBottom"),c("BoxCollider", isTrigger=True, size=[1,2,1])],layer="Trigger",position=[38,1.5,-38],
     comment="down the well: the player comes out in the old house's basement"))
-A(o("wellBottom",position=[-53,1.1,-2]))
+A(o("wellBottom",position=[-62,CELLAR+1.1,-2]))
 A(inst("wellHole","ShrinkHole",[42,0,-42],comment="beside the well: the player shrinks as they near its middle",
        overrides={"zone":{"layer":"Trigger","components":[{"type":"MakeSmallObject","player":"#/player"}]}}))
 H6=([14,0,-11],90)
@@ -374,13 +405,14 @@ A(o("keysHud",[c("Canvas", referenceResolution=[1920,1080], matchWidthOrHeight=0
 
 # --- The basement's staged figure: it glides closer as the player walks in (-x) ---------------------
 STAGE=[-50.6,0,0.5]
-A(inst("stagedWalk","StagedFigure",STAGE,yaw=-90,comment="stage zones every 0.6 m from the door to the back wall",
-       overrides=dict({"stage%d"%k:{"position":[0,1.25,0.6*k]} for k in range(1,9)},
+A(inst("stagedWalk","StagedFigure",STAGE,yaw=-90,comment="stage zones every 0.6 m down the ramp; the figure glides along the stairwell's edge",
+       overrides=dict({"stage%d"%k:{"position":[0,round(1.25+ramp_y(STAGE[0]-0.6*k),3),0.6*k]} for k in range(1,9)},
                       figure={"position":[3.2,0,5.0]},zedrik={"position":[-3.2,0,4.8]},whisper={"position":[0,1.5,4]},
-                      **{"q%d"%k:{"position":[round(3.0-0.3*k,2),0,round(5.0-0.3*k,2)]} for k in range(8)})))
+                      **{"q%d"%k:{"position":[round(3.0-0.3*k,2),ramp_y(STAGE[0]-(5.0-0.3*k)) if STAGE[2]+3.0-0.3*k<RAMP[3]+0.3 else 0,
+                                              round(5.0-0.3*k,2)]} for k in range(8)})))
 
 # --- Ten Yorbcakes and the hand-in zone in the station hall -----------------------------------------
-CAKES=[[-55.5,1.0,0.5],[62,0,10],[39.5,0,-36.5],[-30,1.2,34],[-10,0.2,54],[53.5,0,-20.5],[20.4,0,14]]
+CAKES=[[-67.5,CELLAR+1.0,0.5],[62,0,10],[39.5,0,-36.5],[-30,1.2,34],[-10,0.2,54],[53.5,0,-20.5],[20.4,0,14]]
 for n,pos in enumerate(CAKES,4): A(cake(n,[pos[0],round(pos[1]+0.1,3),pos[2]]))
 A(o("cakeChime",[c("PlaySound", audioSource="#/uiSounds", clip={"synth":"pickup","pitch":1.5})]))
 A(zone("cakes",[40,1,38],[4,2,4],[c("CollectMemesManager", YorbNoS=[0]*11, memeNumberText=ref("cakeCount","Text"), WarningText="#warningLine")],

@@ -12,6 +12,7 @@
 #include "game/gadgets/Inventory.h"
 #include "game/interaction/RaycastObject.h"
 #include "game/player/FirstPersonMobileController.h"
+#include "game/player/PlayerMovementMobile.h"
 #include "game/puzzles/CollectMemes.h"
 #include "game/puzzles/CollectMemesManager.h"
 #include "game/puzzles/ColdMachineTrigger.h"
@@ -55,6 +56,8 @@ private:
 };
 
 using Player = lt::test::ShippedLevelPlayer;
+
+constexpr float kCellar = -2.0f;  // the body's centre standing on the old house's cellar floor
 
 }  // namespace
 
@@ -138,7 +141,7 @@ TEST(Town, TheItemChainAndTheTenCakesCompleteTheLevel) {
     auto& cakes = *w.get<CollectMemesManager>("cakes");
     // Where a player stands to take each cake (in the drawers of H1, H4 and H5, in the basement, the
     // park, the rail yard, on the platform, in the shed and the store's back room).
-    const Vec2 cakeSpots[] = {{-15.3f, -47.2f}, {15.3f, -42.8f}, {15.3f, -25.8f}, {-54, 0.5f}, {62, 8.5f},
+    const Vec2 cakeSpots[] = {{-15.3f, -47.2f}, {15.3f, -42.8f}, {15.3f, -25.8f}, {-66, 0.5f}, {62, 8.5f},
                               {41, -35.5f}, {-28.5f, 34}, {-10, 52.5f}, {51.5f, -20.5f}, {20.4f, 12.5f}};
     const char* drawers[] = {"h1Drawer/drawerFront", "h4Drawer/drawerFront", "h5Drawer/drawerFront"};
     auto takeCake = [&](int n) {
@@ -150,7 +153,7 @@ TEST(Town, TheItemChainAndTheTenCakesCompleteTheLevel) {
             p.tap("use/button");
             w.stepSeconds(0.6f);
         }
-        p.standAndLookAt(cakeSpots[n - 1], id.c_str());
+        p.standAndLookAt(cakeSpots[n - 1], id.c_str(), n == 4 ? kCellar : 1.0f);
         p.hold("collect/button", 2);
         w.stepSeconds(0.3f);
         EXPECT_EQ(w.obj(id), nullptr) << id;
@@ -176,14 +179,14 @@ TEST(Town, TheItemChainAndTheTenCakesCompleteTheLevel) {
     EXPECT_TRUE(w.get<Animator>("doorHinge")->GetBool("IsDoorBOpen"));
     w.stepSeconds(1.5f);
     p.tap("pick/button");
-    p.standAndLookAt({-53.6f, -3.5f}, "saw");
+    p.standAndLookAt({-64.6f, -3.5f}, "saw", kCellar);
     p.tap("pick/button");
     ASSERT_TRUE(im.Saw);
-    p.standAndLookAt({-54, 2.2f}, "boxPart");
+    p.standAndLookAt({-65, 2.2f}, "boxPart", kCellar);
     p.hold("collect/button", 3);
     EXPECT_FALSE(w.obj("boxPart")->activeSelf());
     p.tap("pick/button");
-    p.standAndLookAt({-54, 2.2f}, "gateCard");
+    p.standAndLookAt({-65, 2.2f}, "gateCard", kCellar);
     p.tap("pick/button");
     ASSERT_TRUE(im.GateCard);
 
@@ -306,7 +309,7 @@ TEST(Town, CollectPutsEachGadgetInTheBagAndTheUseButtonShowsTheOneChosen) {
         int slot;
         const char* picture;
     };
-    const Gadget gadgets[] = {{{-54, 0.5f}, "shrinkLight", 0, "ui/shrink_light.png"},
+    const Gadget gadgets[] = {{{-66, 0.5f}, "shrinkLight", 0, "ui/shrink_light.png"},
                               {{15, -28.2f}, "growLight", 1, "ui/grow_light.png"},
                               {{49.2f, -24.5f}, "doorGadget", 2, "ui/portal_door.png"},
                               {{45, -37}, "heightScaler", 3, "ui/height_scaler.png"}};
@@ -314,7 +317,7 @@ TEST(Town, CollectPutsEachGadgetInTheBagAndTheUseButtonShowsTheOneChosen) {
         SCOPED_TRACE(g.id);
         const std::string slot = "inventory/slot" + std::to_string(g.slot);
         EXPECT_FALSE(w.get<Button>(slot)->interactable);
-        p.standAndLookAt(g.spot, g.id);
+        p.standAndLookAt(g.spot, g.id, g.slot == 0 ? kCellar : 1.0f);
         ASSERT_EQ(w.get<RaycastObject>("player")->current(), w.obj(g.id));
         p.hold("collect/button", 2);
         EXPECT_TRUE(w.get<Button>(slot)->interactable);
@@ -336,4 +339,31 @@ TEST(Town, CollectPutsEachGadgetInTheBagAndTheUseButtonShowsTheOneChosen) {
     p.tap("inventory/close");
     w.stepSeconds(0.4f);
     EXPECT_FALSE(w.get<Animator>("inventory/panel")->GetBool("isInventoryOpen"));
+}
+
+TEST(Town, TheBasementDoorLeadsDownARampIntoTheCellarWhereTheWellComesOutToo) {
+    World w;
+    ASSERT_TRUE(w.loadLevel("Town"));
+    w.step(5);
+    Problems problems;
+    Player p(w);
+    const Transform& body = w.obj("player")->transform();
+    w.get<Animator>("doorHinge")->SetBool("IsDoorBOpen", true);  // as the basement key does
+    w.stepSeconds(1.5f);
+    p.standAndLookAt({-46, 0.55f}, "bmtLight");  // in the hall, facing the door and the way down
+    w.obj("player")->transform().setLocalEulerAngles({0, -90, 0});
+    p.walk({0, 1}, 4);
+    EXPECT_LT(body.position().x, -57.5f) << "walked down into the cellar";
+    EXPECT_NEAR(body.position().y, kCellar + 0.1f, 0.3f) << "standing on its floor";
+    EXPECT_LT(w.get<PlayerMovementMobile>("player")->speed, 6) << "slowed down in the basement";
+    p.walk({0, -1}, 5);  // and back up
+    EXPECT_GT(body.position().x, -50.5f);
+    EXPECT_GT(body.position().y, 0.5f);
+
+    // Down the well in the park: out in the cellar.
+    w.obj("player")->transform().setPosition({38, 1, -38});
+    w.step(3);
+    EXPECT_LT(body.position().x, -57.5f);
+    EXPECT_NEAR(body.position().y, kCellar + 0.1f, 0.3f);
+    EXPECT_EQ(problems.lines(), std::vector<std::string>{});
 }
