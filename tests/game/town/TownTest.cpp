@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "game/state/InteractionManager.h"
 #include "runtime/anim/Animator.h"
 #include "runtime/input/Input.h"
+#include "runtime/nav/NavService.h"
+#include "runtime/physics/Collider.h"
 #include "runtime/scene/SceneManager.h"
 #include "runtime/store/Store.h"
 #include "runtime/ui/Graphic.h"
@@ -366,4 +369,75 @@ TEST(Town, TheBasementDoorLeadsDownARampIntoTheCellarWhereTheWellComesOutToo) {
     EXPECT_LT(body.position().x, -57.5f);
     EXPECT_NEAR(body.position().y, kCellar + 0.1f, 0.3f);
     EXPECT_EQ(problems.lines(), std::vector<std::string>{});
+}
+
+TEST(Town, EveryPlaceOfTheWalkthroughCanBeReachedOnFootOnceTheStoryHasOpenedItsWay) {
+    World w;
+    ASSERT_TRUE(w.loadLevel("Town"));
+    w.step(5);
+    NavService& nav = *w.engine().service<NavService>();
+    const Vec3 spawn{0, 0, -64};
+    // Where the walkthrough has the player stand (feet), and what has to be opened first.
+    enum Lock { kNone, kBarrier, kBasementDoor, kPlatformGate, kYardGate, kYardCrate };
+    struct Place {
+        const char* what;
+        Vec3 at;
+        Lock lock;
+    };
+    const float cellar = -3;
+    const Place places[] = {
+        {"by the well", {41, 0, -35.5f}, kNone},         {"the height scaler", {45, 0, -37}, kNone},
+        {"H1's drawer", {-15.3f, 0, -47.2f}, kNone},     {"H4's drawer", {15.3f, 0, -42.8f}, kNone},
+        {"H5's drawer", {15.3f, 0, -25.8f}, kBarrier},   {"the grow light", {15, 0, -28.2f}, kBarrier},
+        {"the switch lever", {-16, 0, -28}, kBarrier},   {"the locker", {-14.5f, 0, -11}, kBarrier},
+        {"the park's pond", {62, 0, 8.5f}, kBarrier},    {"the shed", {51.5f, 0, -20.5f}, kBarrier},
+        {"the axe", {51.2f, 0, -22}, kBarrier},          {"the portal door's gadget", {49.2f, 0, -24.5f}, kBarrier},
+        {"the back room", {20.4f, 0, 12.5f}, kBarrier},  {"the power wall", {21, 0, 16}, kBarrier},
+        {"the drink machine", {14.8f, 0, 14.5f}, kBarrier}, {"the fire box", {27.8f, 0, 37}, kBarrier},
+        {"the hand-in zone", {40, 0, 38}, kBarrier},     {"the basement door", {-48.5f, 0, 0.5f}, kBarrier},
+        {"the platform gate", {5, 0, 46.3f}, kBarrier},
+        {"the cellar's shelf", {-66, cellar, 0.5f}, kBasementDoor}, {"the saw", {-64.6f, cellar, -3.5f}, kBasementDoor},
+        {"the box", {-65, cellar, 2.2f}, kBasementDoor},
+        {"the platform", {-10, 0, 52.5f}, kPlatformGate}, {"the gap in the line", {-40, 0, 57.4f}, kPlatformGate},
+        {"the cab", {21.6f, 0, 56.6f}, kPlatformGate},
+        {"the yard's crate", {-28.5f, 0, 34}, kYardGate}, {"the railway part", {-60, 0, 38.6f}, kYardCrate},
+        {"in front of the lever", {-15.5f, 0, -9.8f}, kBarrier},  // the locker's doors hide it from view
+    };
+    // A mesh for the player rather than the enemies: its radius (0.4 m: through house doors that
+    // enemies keep out of), height and step.
+    NavBakeSettings player = nav.settings();
+    player.agentRadius = 0.4f;
+    player.agentHeight = 1.8f;
+    player.agentClimb = 0.3f;
+    player.cellSize = 0.2f;
+    player.cellHeight = 0.1f;
+    player.tileSize = 96;
+    nav.setSettings(player);
+    // The story's order: the cut scene takes the barrier away, then the key opens the basement, the
+    // gate card the platform, the yard key the yard's gate, the shrink light the crate.
+    const std::vector<std::function<void()>> opens = {
+        [] {},
+        [&] {
+            w.obj("cutScene/walls")->setActive(false);
+            w.get<Animator>("parkGate/gate")->SetBool("Gate1Open", true);
+            w.get<Animator>("parkGate/gate")->SetBool("Gate2Open", true);
+        },
+        [&] { w.get<Animator>("doorHinge")->SetBool("IsDoorBOpen", true); },
+        [&] { w.obj("platformGate")->setActive(false); },
+        [&] { w.get<Animator>("yardGate")->SetBool("openDoor", true); },
+        [&] { w.obj("crateStandIn")->setActive(false); },
+    };
+    // The crate in the yard's inner fence is a (kinematic) body, which the bake leaves out: a static
+    // box of its size stands in for it until it has been shrunk and carried off.
+    GameObject& standIn = w.scene().createObject("crateStandIn");
+    standIn.transform().setPosition(w.obj("bigCrate")->transform().position());
+    standIn.addComponent<BoxCollider>().size = Vec3(2.2f);
+    for (int opened = kNone; opened <= kYardCrate; ++opened) {
+        SCOPED_TRACE(opened);
+        opens[size_t(opened)]();
+        w.stepSeconds(2);
+        ASSERT_TRUE(nav.bake());
+        for (const Place& p : places)
+            EXPECT_EQ(nav.calculatePath(spawn, p.at) == NavMeshPathStatus::PathComplete, p.lock <= opened) << p.what;
+    }
 }
