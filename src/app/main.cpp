@@ -44,7 +44,9 @@ int validateFiles(const app::Options& o, const std::string& assetsDir) {
     return bad ? 1 : 0;
 }
 
-/// Log lines go to standard error and to lasttrain.log in the data folder.
+/// Log lines go to standard error and to lasttrain.log in the data folder. The file is written
+/// through its buffer (the game's diagnostics can come every frame, and a frame should not wait for
+/// the disk); warnings and errors are flushed at once, so that they survive a crash.
 struct LogFile {
     std::ofstream out;
     int sink = 0;
@@ -52,7 +54,11 @@ struct LogFile {
         std::error_code ec;
         fs::create_directories(dir, ec);
         out.open(fs::path(dir) / "lasttrain.log", std::ios::trunc);
-        if (out) sink = Log::addSink([this](Log::Level, std::string_view line) { out << line << '\n'; out.flush(); });
+        if (out)
+            sink = Log::addSink([this](Log::Level level, std::string_view line) {
+                out << line << '\n';
+                if (level != Log::Level::Info) out.flush();
+            });
     }
     ~LogFile() {
         if (sink) Log::removeSink(sink);
