@@ -66,7 +66,7 @@ struct AnimRule {
 };
 
 /// The rules field. It checks each rule's parameter against the Animator's declared ones: the loader
-/// reads a component's fields in name order, so "parameters" is known when "rules" is read.
+/// reads a component's fields in the order its type declares them, "parameters" before "rules".
 struct AnimRules {
     std::vector<AnimRule> list;
     const AnimParameters* declared = nullptr;  ///< the owning Animator's parameters

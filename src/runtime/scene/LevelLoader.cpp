@@ -180,13 +180,15 @@ private:
     std::vector<Pending> m_pending;
 };
 
+// Fields are read in the order the type declares them, so a field may check itself against one
+// declared before it (an Animator's rules against its parameters). Unknown names were reported
+// while expanding.
 void readFields(const CompDesc& cd, Component& c, Reader& r) {
-    for (const auto& [name, value] : cd.fields) {
-        const FieldInfo* f = cd.type->field(name);
-        if (!f) continue;  // reported while expanding
-        const auto from = cd.fieldFrom.find(name);
-        r.at(from->second);
-        f->codec->read(value, f->access(c), r);
+    for (const FieldInfo& f : cd.type->fields) {
+        const auto value = cd.fields.find(f.name);
+        if (value == cd.fields.end()) continue;
+        r.at(cd.fieldFrom.find(f.name)->second);
+        f.codec->read(value->second, f.access(c), r);
     }
 }
 

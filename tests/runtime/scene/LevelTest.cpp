@@ -59,7 +59,30 @@ public:
     void awake() override { found = scene().findObjectOfType<Ticker>() != nullptr; }
 };
 
+/// A field that, as it is read, takes the value of a field its type declares before it.
+struct Echo {
+    const int* source = nullptr;
+    int seen = -1;
+};
+
+/// Declares "zFirst" before "aSecond": the loader must read them in that order, not by name.
+class OrderProbe : public Component {
+public:
+    int zFirst = 0;
+    Echo aSecond;
+    OrderProbe() { aSecond.source = &zFirst; }
+    static void describe(Describe<OrderProbe>& d) { d.field("zFirst", &OrderProbe::zFirst).field("aSecond", &OrderProbe::aSecond); }
+};
+
 }  // namespace
+
+template <>
+struct lt::FieldTraits<Echo> {
+    static void read(const Json&, Echo& v, ReadContext&) { v.seen = v.source ? *v.source : -1; }
+    static Json write(const Echo& v) { return v.seen; }
+    static void copy(const Echo& s, Echo& d, const CloneMap&) { d.seen = s.seen; }
+    static Json schema() { return {{"type", "boolean"}}; }
+};
 
 template <>
 struct lt::EnumNames<Mood> {
@@ -74,6 +97,7 @@ protected:
         TypeRegistry::global().add<Lamp>("Lamp");
         TypeRegistry::global().add<Ticker>("Ticker");
         TypeRegistry::global().add<Finder>("Finder");
+        TypeRegistry::global().add<OrderProbe>("OrderProbe");
         // The shipped project names the layers and tags that level files use.
         Project project;
         std::vector<std::string> errors;
@@ -131,6 +155,14 @@ TEST_F(LevelTest, FieldsReferencesAndBindingsArriveInTheScene) {
     EXPECT_EQ(findLevelObject(e.scene(), "c")->getComponent<Lamp>()->mood, Mood::Scared);
     callAll(lamp->onSwitch);
     EXPECT_FLOAT_EQ(b->getComponent<Lamp>()->range, 9.0f);
+}
+
+TEST_F(LevelTest, FieldsAreReadInTheOrderTheirTypeDeclaresThem) {
+    auto r = prepare(R"({"objects": [{"id": "p", "components": [{"type": "OrderProbe", "aSecond": true, "zFirst": 7}]}]})");
+    ASSERT_TRUE(r.ok()) << r.errorText();
+    Engine e;
+    ASSERT_TRUE(buildLevel(*r.level, e));
+    EXPECT_EQ(findLevelObject(e.scene(), "p")->getComponent<OrderProbe>()->aSecond.seen, 7);
 }
 
 TEST_F(LevelTest, EveryProblemIsReportedAtOnceWithItsPointer) {
