@@ -20,7 +20,8 @@ usage: lasttrain [options]
   --assets DIR          the assets folder (default: the one the game was built with)
   --replay FILE         play a script of input events and expectations; exit 0 when all are met
   --record FILE         write this session's input as a script
-  --autoplay            let a bot play the level through the on-screen controls
+  --autoplay            play the level's demo (assets/demos/NAME.replay; the town's opening by
+                        default) through the on-screen controls; exit 0 when it plays through
   --screenshot FILE     after --frames N (or a --replay that ends sooner), write the last frame as a PNG
   --size WxH            window size in pixels (default 1280x720)
   --quality N           graphics quality 0-4 for this run
@@ -124,6 +125,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             error = "unknown option \"" + a + "\" (see --help)";
             return false;
         }
+    }
+    if (o.autoplay && !o.replay.empty()) {
+        error = "--autoplay plays the level's own demo: leave out --replay, or leave out --autoplay";
+        return false;
     }
     return true;
 }

@@ -2,12 +2,14 @@
 // the first level, and runs the frame loop.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 #include "app/Bootstrap.h"
 #include "app/Options.h"
@@ -42,6 +44,24 @@ int validateFiles(const app::Options& o, const std::string& assetsDir) {
         }
     }
     return bad ? 1 : 0;
+}
+
+/// assets/demos/LEVEL.replay, the demo that --autoplay plays; empty, with the demos there are named
+/// in `error`, when the level has none.
+std::string demoPath(const std::string& assetsDir, const std::string& level, std::string& error) {
+    const fs::path dir = fs::path(assetsDir) / "demos";
+    const fs::path file = dir / (level + ".replay");
+    std::error_code ec;
+    if (fs::is_regular_file(file, ec)) return file.string();
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.path().extension() == ".replay") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    std::string list;
+    for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
+    error = "--autoplay: level \"" + level + "\" has no demo (" + file.string() + "); levels with one: " +
+            (list.empty() ? "none" : list);
+    return {};
 }
 
 /// Log lines go to standard error and to lasttrain.log in the data folder. The file is written
@@ -115,6 +135,8 @@ int runWindowed(Engine& engine, const app::Options& o) {
     const auto started = Clock::now();
     auto last = started;
     long frame = 0;
+    auto paceFrom = started;  // a replay in a window: frame `paceFrame` is due at `paceFrom`
+    long paceFrame = 0;
     while (!engine.quitRequested() && (!o.frames || frame < *o.frames)) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
@@ -145,13 +167,22 @@ int runWindowed(Engine& engine, const app::Options& o) {
         const auto now = Clock::now();
         if (paused) {
             last = now;  // time in the background is not game time
+            paceFrom = now;
+            paceFrame = frame;
             SDL_WaitEventTimeout(nullptr, 100);
             continue;
         }
-        // A run of N frames steps the fixed --dt (repeatable screenshots); play steps real time.
-        const float dt = o.frames ? o.dt : std::chrono::duration<float>(now - last).count();
+        // A run of N frames steps the fixed --dt (repeatable screenshots), and so does a replay, whose
+        // waits count frames: shown in a window it is held to real time. Play steps real time.
+        const bool fixedStep = o.frames || !o.replay.empty();
+        if (fixedStep && !o.frames) {
+            const auto due = paceFrom + std::chrono::duration_cast<Clock::duration>(
+                                            std::chrono::duration<double>(double(frame - paceFrame) * double(o.dt)));
+            if (due > now) std::this_thread::sleep_until(due);
+        }
+        const float dt = fixedStep ? o.dt : std::chrono::duration<float>(now - last).count();
         last = now;
-        engine.setRealtime(o.frames ? frame * static_cast<double>(o.dt) : std::chrono::duration<double>(now - started).count());
+        engine.setRealtime(fixedStep ? frame * static_cast<double>(o.dt) : std::chrono::duration<double>(now - started).count());
         // Every frame is kept for the picture: a replay or a quit may end the run before frame N.
         if (!o.screenshot.empty()) renderer->captureNextFrame();
         engine.frame(dt);
@@ -222,7 +253,16 @@ int main(int argc, char** argv) {
         if (auto* g = engine->service<Graphics>()) g->setQualityLevel(*o.quality);
     }
     auto* scenes = engine->service<SceneManager>();
-    const std::string first = o.level.empty() ? (project.scenes.empty() ? "MainMenu" : project.scenes.front()) : o.level;
+    std::string first = o.level.empty() ? (project.scenes.empty() ? "MainMenu" : project.scenes.front()) : o.level;
+    if (o.autoplay) {
+        // The level's demo: the first level after the menu unless --level names another.
+        if (o.level.empty()) first = project.scenes.size() > 1 ? project.scenes[1] : first;
+        o.replay = demoPath(assetsDir, first, err);
+        if (o.replay.empty()) {
+            std::fprintf(stderr, "lasttrain: %s\n", err.c_str());
+            return 2;
+        }
+    }
     if (!scenes->loadNow(first)) return 1;
     // --replay ends the run with its script (exit 1 naming a failed line); --record writes the input.
     auto replay = ReplaySession::open(*engine, o.replay, o.record, err);

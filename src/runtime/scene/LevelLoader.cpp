@@ -308,7 +308,7 @@ private:
         if (t.is_discarded()) {
             // Re-parse with exceptions for the position of the fault.
             try {
-                (void)Json::parse(ss.str());
+                [[maybe_unused]] const Json again = Json::parse(ss.str());
             } catch (const Json::parse_error& e) {
                 err(path, "", std::string("not valid JSON: ") + e.what());
             }
