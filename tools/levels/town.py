@@ -383,7 +383,11 @@ A(inst("copter","Copter",[56,3,4],comment="bobbing over the park's pond"))
 
 # --- The bicycle, the pizza round and the food round ------------------------------------------------
 A(inst("bicycle","Bicycle",[-7.5,0,6],comment="by the pizza shop; hold E (or Ride) in its zone to get on, E again to get off",
-       overrides={"manager":{"components":[{"type":"InputManager","player":"#/player","enableObj":["#/canvas"]}]}}))
+       overrides={"manager":{"components":[{"type":"InputManager","player":"#/player","enableObj":["#/canvas"],
+                                            "disableObj":["#/bicycle/ridingCam","#/bikeControls/ridingPad"]}]}}))
+# While riding, the walking HUD gives way to the riding pad: pedal, back, brake, left, right. The
+# keys HUD's Ride button gets on and off, so the pad's own bike button is left out.
+A(inst("bikeControls","BicycleControls",[0,0,0],layer="UI",overrides={"bike":{"active":False}}))
 PIZZA=at([-14,0,12],-90,[0,0,1.5])
 DOORSTEP={hid:at(pos,yaw,[0,0.05,-4.6]) for hid,_,pos,yaw,_,_ in HOUSES}
 A(inst("pizzaRound","PizzaShop",PIZZA,comment="the candidate houses: H1, H4 and H6; the chosen one turns green",

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bicycle/Riding.h"
 #include "game/bicycle/Delivery.h"
 #include "game/gadgets/Inventory.h"
 #include "game/interaction/RaycastObject.h"
@@ -440,4 +441,34 @@ TEST(Town, EveryPlaceOfTheWalkthroughCanBeReachedOnFootOnceTheStoryHasOpenedItsW
         for (const Place& p : places)
             EXPECT_EQ(nav.calculatePath(spawn, p.at) == NavMeshPathStatus::PathComplete, p.lock <= opened) << p.what;
     }
+}
+
+TEST(Town, OnThePhoneTheBicycleIsRiddenWithTheRidingPadAndLeftWithRide) {
+    World w;
+    ASSERT_TRUE(w.loadLevel("Town"));
+    w.step(5);
+    Problems problems;
+    Player p(w);
+    auto& manager = *w.get<InputManager>("bicycle/manager");
+    EXPECT_FALSE(w.obj("bikeControls/ridingPad")->activeInHierarchy());
+    EXPECT_FALSE(w.obj("bikeControls/bike")->activeInHierarchy()) << "Ride is the one button for getting on";
+    const Vec3 bike = w.obj("bicycle/bike")->transform().position();
+    p.standAndLookAt({bike.x, bike.z + 0.5f}, "bicycle/bike");
+    p.hold("rideButton", 20);
+    w.stepSeconds(0.5f);
+    ASSERT_TRUE(manager.playerOnBike);
+    EXPECT_TRUE(w.obj("bikeControls/ridingPad")->activeInHierarchy());
+    EXPECT_FALSE(w.obj("canvas")->activeSelf()) << "the walking HUD gives way";
+
+    p.hold("bikeControls/pedal", 120);  // two seconds of pedalling
+    const Vec3 moved = w.obj("bicycle/bike")->transform().position();
+    EXPECT_GT(glm::distance(Vec2(moved.x, moved.z), Vec2(bike.x, bike.z)), 1.0f) << "it rode off";
+    p.hold("bikeControls/brake", 120);
+
+    p.hold("rideButton", 20);
+    w.stepSeconds(0.5f);
+    EXPECT_FALSE(manager.playerOnBike);
+    EXPECT_FALSE(w.obj("bikeControls/ridingPad")->activeInHierarchy());
+    EXPECT_TRUE(w.obj("canvas")->activeSelf());
+    EXPECT_EQ(problems.lines(), std::vector<std::string>{});
 }
