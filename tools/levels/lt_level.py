@@ -102,7 +102,7 @@ def end_screen(id, colour, title, width, title_size, restart_label, extra=()):
 def pause_panel(extra=()):
     """The pause panel "settingsPanel": Back, Main menu, Start afresh (and `extra` rows)."""
     return ui("settingsPanel",[0,0],[0,0],[0,0],[c("Image", color="#101520f0")],amax=[1,1],active=False,
-       children=[text("settingsTitle",[0.5,0.5],[0,200],[800,100],"Paused",fs=56),
+       children=[text("settingsTitle",[0.5,0.5],[0,300],[800,100],"Paused",fs=56),
                  panel_button("settingsBack",[-220,-40],"Back",onClick=[call("uiElements","UIElements","Back")]),
                  panel_button("settingsMenu",[220,-40],"Main menu",onClick=[call("uiElements","UIElements","MainMenu")]),
                  panel_button("settingsReset",[0,-180],"Start afresh",onClick=[call("playerData","PlayerData","DeleteAllSave"),

@@ -459,8 +459,8 @@ def slider(id, y, label, lo, hi, value, handler):
                      ui(id+"Handle",[0.5,0.5],[0,0],[40,60],[c("Image", color="#e0e0e0", raycastTarget=False)])]),
         text(id+"Value",[1,0.5],[-80,0],[160,80],"",fs=32)])
 pause=pause_panel(extra=[
-    slider("sensitivity",100,"Look speed",1,10,5,"MouseSensitivitySlider"),
-    slider("graphics",10,"Graphics",0,4,2,"GraphicsSlider"),
+    slider("sensitivity",195,"Look speed",1,10,5,"MouseSensitivitySlider"),
+    slider("graphics",100,"Graphics",0,4,2,"GraphicsSlider"),
     panel_button("settingsRestart",[0,-300],"Restart level",onClick=[call("canvas","MainMenu","Restart")])])
 loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#05070c")],amax=[1,1],active=False,
            children=[text("loadingText",[0.5,0.5],[0,0],[800,100],"Loading…",fs=48)])
@@ -486,7 +486,10 @@ A(inst("inventory","GadgetInventory",[0,0,0],
        components=[{"type":"Inventory","smallLight":"ui/shrink_light.png","bigLight":"ui/grow_light.png",
                     "anywhereDoor":"ui/portal_door.png","heightScalar":"ui/height_scaler.png",
                     "sGadgetBtn":{"ref":"#/use/button","component":"Image"}}],
-       overrides={"use":{"active":False}}))
+       overrides={"use":{"active":False},
+                  # Above the joystick, anchored like it to the bottom edge: on a tall phone a bag
+                  # button at mid-height would reach down into it.
+                  "open":{"position":[80,570,0],"components":[{"type":"RectTransform","anchorMin":[0,0],"anchorMax":[0,0]}]}}))
 A(o("uiElements",[c("UIElements", settings="#settingsPanel")]))
 
 level={"comment":"The town, the first level. Spawn at the bus stop (south); the chain: axe (park shed) -> fire-box glass "

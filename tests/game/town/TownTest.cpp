@@ -28,7 +28,9 @@
 #include "runtime/physics/Collider.h"
 #include "runtime/scene/SceneManager.h"
 #include "runtime/store/Store.h"
+#include "runtime/ui/Controls.h"
 #include "runtime/ui/Graphic.h"
+#include "runtime/ui/UiSystem.h"
 #include "game/ShippedLevelPlayer.h"
 #include "support/World.h"
 
@@ -471,4 +473,62 @@ TEST(Town, OnThePhoneTheBicycleIsRiddenWithTheRidingPadAndLeftWithRide) {
     EXPECT_FALSE(w.obj("bikeControls/ridingPad")->activeInHierarchy());
     EXPECT_TRUE(w.obj("canvas")->activeSelf());
     EXPECT_EQ(problems.lines(), std::vector<std::string>{});
+}
+
+TEST(Town, OnPhoneAndTabletScreensTheControlsStayOnScreenAndApart) {
+    World w;
+    ASSERT_TRUE(w.loadLevel("Town"));
+    w.step(5);
+    for (const char* lesson : {"moveHelp/close"}) Player(w).tap(lesson);
+    Input& input = *w.engine().service<Input>();
+    UiSystem& ui = *w.engine().service<UiSystem>();
+    struct Screen {
+        int width, height;
+    };
+    // 16:9, a tall phone (19.5:9), a small one, a 4:3 tablet.
+    const Screen screens[] = {{1280, 720}, {2340, 1080}, {960, 540}, {2048, 1536}};
+    auto check = [&](const char* state) {
+        for (const Screen& s : screens) {
+            SCOPED_TRACE(std::string(state) + " " + std::to_string(s.width) + "x" + std::to_string(s.height));
+            input.setScreenSize(s.width, s.height);
+            w.step(2);
+            std::vector<std::pair<std::string, UiRect>> shown;
+            for (Control* c : w.scene().findObjectsOfType<Control>()) {
+                UiRect r;
+                if (!c->isActiveAndEnabled() || !ui.screenRect(c->gameObject(), r)) continue;
+                const std::string name = c->gameObject().name() + " (" + c->gameObject().transform().parent()->gameObject().name() + ")";
+                // Panels that slide in (the keypad, the bag's bar) wait wholly off the screen.
+                if (r.max.x <= 0 || r.max.y <= 0 || r.min.x >= float(s.width) || r.min.y >= float(s.height)) continue;
+                EXPECT_TRUE(r.min.x >= -0.5f && r.min.y >= -0.5f && r.max.x <= s.width + 0.5f && r.max.y <= s.height + 0.5f)
+                    << name << " leaves the screen";
+                for (const auto& [other, o] : shown)
+                    EXPECT_FALSE(r.min.x < o.max.x - 0.5f && o.min.x < r.max.x - 0.5f && r.min.y < o.max.y - 0.5f && o.min.y < r.max.y - 0.5f)
+                        << name << " overlaps " << other;
+                shown.emplace_back(name, r);
+            }
+            EXPECT_GE(shown.size(), 8u);
+        }
+    };
+    check("walking");
+    Player p(w);
+    input.setScreenSize(1280, 720);
+    p.tap("inventory/open");
+    w.stepSeconds(0.5f);
+    check("with the bag open");
+    input.setScreenSize(1280, 720);
+    p.tap("inventory/close");
+    w.stepSeconds(0.5f);
+    const Vec3 bike = w.obj("bicycle/bike")->transform().position();
+    p.standAndLookAt({bike.x, bike.z + 0.5f}, "bicycle/bike");
+    p.hold("rideButton", 20);
+    w.stepSeconds(0.5f);
+    ASSERT_TRUE(w.get<InputManager>("bicycle/manager")->playerOnBike);
+    check("riding");
+    input.setScreenSize(1280, 720);
+    p.hold("rideButton", 20);
+    w.stepSeconds(0.5f);
+    p.tap("menuButton");
+    w.step(2);
+    ASSERT_TRUE(w.obj("settingsPanel")->activeInHierarchy());
+    check("paused");
 }
