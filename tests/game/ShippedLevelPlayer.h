@@ -8,6 +8,8 @@
 
 #include "game/player/FirstPersonMobileController.h"
 #include "runtime/input/Input.h"
+#include "runtime/ui/Controls.h"
+#include "runtime/ui/UiSystem.h"
 #include "support/World.h"
 
 namespace lt::test {
@@ -63,5 +65,42 @@ private:
     }
     World& m_w;
 };
+
+/// At a 16:9 screen, a tall phone (19.5:9), a small one and a 4:3 tablet, every control shown is wholly
+/// on the screen and overlaps no other (a panel parked off the screen to slide in is passed over, and
+/// so is a control under a page or panel on top of it, which takes its fingers).
+/// Leaves the screen at 1280 x 720.
+inline void expectControlsOnScreenAndApart(World& w, const std::string& state, size_t atLeast = 1) {
+    struct Screen {
+        int width, height;
+    };
+    const Screen screens[] = {{1280, 720}, {2340, 1080}, {960, 540}, {2048, 1536}};
+    Input& input = *w.engine().service<Input>();
+    UiSystem& ui = *w.engine().service<UiSystem>();
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(state + " " + std::to_string(s.width) + "x" + std::to_string(s.height));
+        input.setScreenSize(s.width, s.height);
+        w.step(2);
+        std::vector<std::pair<std::string, UiRect>> shown;
+        for (Control* c : w.scene().findObjectsOfType<Control>()) {
+            UiRect r;
+            if (!c->isActiveAndEnabled() || !ui.screenRect(c->gameObject(), r)) continue;
+            const Transform* parent = c->gameObject().transform().parent();
+            const std::string name = c->gameObject().name() + (parent ? " (" + parent->gameObject().name() + ")" : "");
+            if (r.max.x <= 0 || r.max.y <= 0 || r.min.x >= float(s.width) || r.min.y >= float(s.height)) continue;
+            const Vec2 centre = glm::clamp(r.center(), Vec2(0), Vec2(float(s.width), float(s.height)) - Vec2(1));
+            if (ui.controlAt(centre) != c) continue;
+            EXPECT_TRUE(r.min.x >= -0.5f && r.min.y >= -0.5f && r.max.x <= s.width + 0.5f && r.max.y <= s.height + 0.5f)
+                << name << " leaves the screen";
+            for (const auto& [other, o] : shown)
+                EXPECT_FALSE(r.min.x < o.max.x - 0.5f && o.min.x < r.max.x - 0.5f && r.min.y < o.max.y - 0.5f && o.min.y < r.max.y - 0.5f)
+                    << name << " overlaps " << other;
+            shown.emplace_back(name, r);
+        }
+        EXPECT_GE(shown.size(), atLeast);
+    }
+    input.setScreenSize(1280, 720);
+    w.step(2);
+}
 
 }  // namespace lt::test

@@ -37,6 +37,9 @@ public:
     bool screenRect(const GameObject& object, UiRect& out);
     /// The control that captured a finger, or nullptr (none, or the finger is on no control).
     Control* captureOf(int fingerId) const;
+    /// The control a finger going down at `position` (window pixels, y up) would reach, as laid out
+    /// in the last frame; nullptr where no control is, or where a picture on top takes the finger.
+    Control* controlAt(Vec2 position) const { return hit(position); }
 
     // InputStage
     void afterEvents(Input& input, float dt) override;

@@ -6,6 +6,7 @@
 #include "runtime/render/Graphics.h"
 #include "runtime/store/Store.h"
 #include "runtime/ui/Graphic.h"
+#include "game/ShippedLevelPlayer.h"
 #include "support/Touch.h"
 #include "support/World.h"
 
@@ -105,4 +106,17 @@ TEST_F(ShippedMenu, LinkButtonsOpenTheConfiguredAddressesAndExitQuits) {
     EXPECT_EQ(w.engine().service<App>()->openedURLs(), expected);
     tap("exit");
     EXPECT_TRUE(w.engine().quitRequested());
+}
+
+TEST_F(ShippedMenu, OnPhoneAndTabletScreensEveryPagesControlsStayOnScreenAndApart) {
+    w.step(300);  // past the logo
+    lt::test::expectControlsOnScreenAndApart(w, "main page", 8);
+    tap("play");
+    lt::test::expectControlsOnScreenAndApart(w, "difficulties", 4);
+    tap("modesBack");
+    tap("controls");
+    lt::test::expectControlsOnScreenAndApart(w, "controls", 6);
+    tap("controlsBack");
+    tap("settingsButton");
+    lt::test::expectControlsOnScreenAndApart(w, "settings", 3);
 }

@@ -480,36 +480,9 @@ TEST(Town, OnPhoneAndTabletScreensTheControlsStayOnScreenAndApart) {
     ASSERT_TRUE(w.loadLevel("Town"));
     w.step(5);
     for (const char* lesson : {"moveHelp/close"}) Player(w).tap(lesson);
+    auto check = [&](const char* state) { lt::test::expectControlsOnScreenAndApart(w, state); };
     Input& input = *w.engine().service<Input>();
-    UiSystem& ui = *w.engine().service<UiSystem>();
-    struct Screen {
-        int width, height;
-    };
-    // 16:9, a tall phone (19.5:9), a small one, a 4:3 tablet.
-    const Screen screens[] = {{1280, 720}, {2340, 1080}, {960, 540}, {2048, 1536}};
-    auto check = [&](const char* state) {
-        for (const Screen& s : screens) {
-            SCOPED_TRACE(std::string(state) + " " + std::to_string(s.width) + "x" + std::to_string(s.height));
-            input.setScreenSize(s.width, s.height);
-            w.step(2);
-            std::vector<std::pair<std::string, UiRect>> shown;
-            for (Control* c : w.scene().findObjectsOfType<Control>()) {
-                UiRect r;
-                if (!c->isActiveAndEnabled() || !ui.screenRect(c->gameObject(), r)) continue;
-                const std::string name = c->gameObject().name() + " (" + c->gameObject().transform().parent()->gameObject().name() + ")";
-                // Panels that slide in (the keypad, the bag's bar) wait wholly off the screen.
-                if (r.max.x <= 0 || r.max.y <= 0 || r.min.x >= float(s.width) || r.min.y >= float(s.height)) continue;
-                EXPECT_TRUE(r.min.x >= -0.5f && r.min.y >= -0.5f && r.max.x <= s.width + 0.5f && r.max.y <= s.height + 0.5f)
-                    << name << " leaves the screen";
-                for (const auto& [other, o] : shown)
-                    EXPECT_FALSE(r.min.x < o.max.x - 0.5f && o.min.x < r.max.x - 0.5f && r.min.y < o.max.y - 0.5f && o.min.y < r.max.y - 0.5f)
-                        << name << " overlaps " << other;
-                shown.emplace_back(name, r);
-            }
-            EXPECT_GE(shown.size(), 8u);
-        }
-    };
-    check("walking");
+    lt::test::expectControlsOnScreenAndApart(w, "walking", 8);
     Player p(w);
     input.setScreenSize(1280, 720);
     p.tap("inventory/open");
