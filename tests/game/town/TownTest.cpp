@@ -479,9 +479,28 @@ TEST(Town, OnPhoneAndTabletScreensTheControlsStayOnScreenAndApart) {
     World w;
     ASSERT_TRUE(w.loadLevel("Town"));
     w.step(5);
-    for (const char* lesson : {"moveHelp/close"}) Player(w).tap(lesson);
     auto check = [&](const char* state) { lt::test::expectControlsOnScreenAndApart(w, state); };
     Input& input = *w.engine().service<Input>();
+    ASSERT_TRUE(w.obj("moveHelp/panel")->activeInHierarchy());
+    check("with the first lesson showing");
+    Player(w).tap("moveHelp/close");
+    Player(w).tap("objectivesButton");
+    w.stepSeconds(0.5f);
+    check("with the task list out");
+    Player(w).tap("objectivesButton");
+    Player(w).tap("hints/hintsButton");
+    w.step(2);
+    ASSERT_TRUE(w.obj("hints/panel")->activeInHierarchy());
+    check("with the hints open");
+    Player(w).tap("hints/closePanel");
+    Player(w).standAndLookAt({-48.5f, 0.5f}, "doorLeaf");  // something to collect: the button comes on
+    Player(w).standAndLookAt({-14.5f, -11}, "locker");
+    Player(w).hold("collect/button", 2);
+    w.stepSeconds(0.5f);
+    ASSERT_TRUE(w.get<Animator>("locker/keypad")->GetBool("Slide"));
+    check("at the keypad");
+    Player(w).tap("locker/close");
+    w.stepSeconds(0.5f);
     lt::test::expectControlsOnScreenAndApart(w, "walking", 8);
     Player p(w);
     input.setScreenSize(1280, 720);
@@ -504,4 +523,11 @@ TEST(Town, OnPhoneAndTabletScreensTheControlsStayOnScreenAndApart) {
     w.step(2);
     ASSERT_TRUE(w.obj("settingsPanel")->activeInHierarchy());
     check("paused");
+    Player(w).tap("settingsBack");
+    w.obj("completedScreen")->setActive(true);
+    check("with the level won");
+    w.obj("completedScreen")->setActive(false);
+    w.get<GameManager>("session")->isDead = true;
+    w.step(2);
+    check("caught");
 }
