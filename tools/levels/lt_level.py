@@ -108,12 +108,13 @@ def pause_panel(extra=()):
                  panel_button("settingsReset",[0,-180],"Start afresh",onClick=[call("playerData","PlayerData","DeleteAllSave"),
                                                                                 call("session","GameManager","RestartBtn")])]+list(extra))
 
-def hud(first, pause=None, extra=(), board=False):
+def hud(first, pause=None, extra=(), board=False, over=()):
     """The canvas children: joystick, the right-thumb buttons (Collect, Pick, Put, Use), the Tasks and
     pause buttons, the objective screen with lines "objLine0-9" and cross lines "objCross0-9" (showing
-    `first` at the start), announcement, message and warning lines, the saving note, the game-over,
-    completion and pause screens, then `extra`. With `board`, the completion screen also has "Board
-    the train", which records and loads the next scene (MainMenu.Play on the "canvas" object)."""
+    `first` at the start), announcement, message and warning lines, the saving note, `extra`, the
+    game-over, completion and pause screens (drawn over everything before them), then `over` (a loading
+    screen). With `board`, the completion screen also has "Board the train", which records and loads
+    the next scene (MainMenu.Play on the "canvas" object)."""
     lines=[]; crosses=[]
     for i in range(10):
         y=380-80*i
@@ -141,11 +142,12 @@ def hud(first, pause=None, extra=(), board=False):
     text("messageLine",[0.5,1],[0,-250],[1200,70],"",fs=34,active=False),
     text("warningLine",[0.5,0.5],[0,120],[1200,80],"",fs=38,col="#ff6060",active=False),
     text("saving",[0.5,0],[0,60],[300,60],"Saving…",fs=28,col="#a0ffa0",active=False),
+    ]+list(extra)+[
     end_screen("gameOverScreen","#200000e8","You were caught",1000,64,"Restart"),
     end_screen("completedScreen","#001020e0","The last train is ready to leave",1200,60,"Play again",
                extra=[panel_button("completedBoard",[0,-200],"Board the train",onClick=[call("canvas","MainMenu","Play")])] if board else []),
     pause or pause_panel(),
-    ]+list(extra)
+    ]+list(over)
 
 def objectives():
     """The objective list "objectives" over the HUD's lines, cross lines and screen."""

@@ -466,7 +466,7 @@ loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#05070c")],amax=[1,1],
            children=[text("loadingText",[0.5,0.5],[0,0],[800,100],"Loading…",fs=48)])
 cakeCounter=[text("cakeLabel",[0.5,1],[-90,-60],[220,60],"Yorbcakes",fs=30,col="#f0b0d0",align="MiddleRight"),
              text("cakeCount",[0.5,1],[70,-60],[80,60],"0",fs=34,col="#f0b0d0",align="MiddleLeft")]
-controls=hud(first, pause=pause, extra=cakeCounter+[loading], board=True)
+controls=hud(first, pause=pause, extra=cakeCounter, board=True, over=[loading])
 use=next(x for x in controls if x["id"]=="use")
 use["overrides"]["button"]["components"][0]["onClick"]=[call("buttons","CheckButtonPress","Interact")]
 # Collect also puts the gadget in view into the inventory (each call acts only on its own gadget's tag).
@@ -474,7 +474,10 @@ collect=next(x for x in controls if x["id"]=="collect")
 collect["overrides"]["button"]["components"][0]["onPointerDown"]+=[call("inventory","Inventory",g) for g in
     ("SmallLight","BigLight","AnywhereDoor","HeightScalar")]
 A(o("buttons",[c("CheckButtonPress")],comment="the Use button's latch: drawers open and close on it"))
-A(o("canvas",[c("Canvas"),
+# The HUD's canvas draws over the other screen canvases (bag, keys, hints at 4, lessons and gate
+# messages at 5), so that its pause, caught and won screens cover them and take their fingers; the
+# enemies' catch and scare overlays (9, 10) stay on top of it.
+A(o("canvas",[c("Canvas", sortingOrder=6),
               c("MainMenu", loadingScreenObj="#loading"),
               c("Settings", sensitivitySlider=ref("sensitivitySlider","Slider"), sensitivityTextUI=ref("sensitivityValue","Text"),
                 graphicsSlider=ref("graphicsSlider","Slider"), graphicsSettingsTextUI=ref("graphicsValue","Text"))],
