@@ -123,12 +123,16 @@ TEST_F(Town, OnAPhoneTheBikeButtonGetsOnAndTheRidingPadPedalsSteersAndBrakes) {
         const char* button;
         float motor, steer, brake;
     };
+    const Transform& bar = w.obj("bicycle/handlebar")->transform();
+    const Quat straight = bar.localRotation();
     for (const Case c : {Case{"pedal", 150, 0, 0}, Case{"back", -150, 0, 0}, Case{"left", 0, -25, 0}, Case{"right", 0, 25, 0}, Case{"brake", 0, 0, 300}}) {
         const int finger = f.press(*w.obj(std::string("pad/") + c.button));
         w.step(3);
         EXPECT_FLOAT_EQ(front.motorTorque, c.motor) << c.button;
         EXPECT_FLOAT_EQ(front.steerAngle, c.steer) << c.button;
         EXPECT_FLOAT_EQ(front.brakeTorque, c.brake) << c.button;
+        // The handlebar swings the way the bicycle steers.
+        if (c.steer != 0) EXPECT_LT(std::fabs(glm::dot(bar.localRotation(), straight)), 0.9999f) << c.button;
         f.release(finger);
         w.step(3);
     }
