@@ -425,7 +425,8 @@ A(visual("handInMat",[40,0.01,38],[4,0.02,4],"#503048"))
 
 # --- The player ----------------------------------------------------------------------------------
 A(player([0,1.0,-64], torch_range=16,
-         extra=[c("Animator", enabled=False, parameters=["CutScene1","isScared"])],
+         extra=[c("Animator", enabled=False, parameters=["CutScene1","isScared"]),
+                c("OutOfBounds", floor=-20, comment="below the cellar's floor: back to the bus stop")],
          extra_children=[o("doorSpot",position=[0,-0.95,2.5],comment="where the portal door appears")]))
 
 # --- Game state ----------------------------------------------------------------------------------

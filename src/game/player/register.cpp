@@ -3,6 +3,7 @@
 #include "game/player/JoyButton.h"
 #include "game/player/MobileButtonHandler.h"
 #include "game/player/MoveCamera.h"
+#include "game/player/OutOfBounds.h"
 #include "game/player/PlayerCam.h"
 #include "game/player/PlayerMovementMobile.h"
 #include "game/player/Player_Controller.h"
@@ -27,6 +28,7 @@ void registerPlayerTypes() {
     r.add<MobileButtonHandler>("MobileButtonHandler");
     r.add<UIElements>("UIElements");
     r.add<Player_Controller>("Player_Controller");
+    r.add<OutOfBounds>("OutOfBounds");
 }
 
 }  // namespace lt::game

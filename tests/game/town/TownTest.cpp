@@ -531,3 +531,19 @@ TEST(Town, OnPhoneAndTabletScreensTheControlsStayOnScreenAndApart) {
     w.step(2);
     check("caught");
 }
+
+TEST(Town, APlayerWhoFallsOutOfTheTownIsPutBackAtTheBusStopWithAWarning) {
+    World w;
+    ASSERT_TRUE(w.loadLevel("Town"));
+    w.step(5);
+    Log::Capture log;
+    const Vec3 spawn = w.obj("player")->transform().position();
+    w.obj("player")->transform().setPosition({20, -25, 20});  // under the ground
+    w.step(3);
+    EXPECT_LT(glm::distance(w.obj("player")->transform().position(), spawn), 0.5f);
+    EXPECT_GT(w.get<PlayerMovementMobile>("player")->velocity.y, -5) << "the fall's speed is gone";
+    EXPECT_TRUE(log.contains("\"PlayerObj\" fell out of the level at (20.0, -25.0, 20.0); put back at (0.0, 1.0, -64.0)"))
+        << testing::PrintToString(log.lines());
+    w.step(60);
+    EXPECT_GT(w.obj("player")->transform().position().y, 0.5f) << "and stays on the ground";
+}
