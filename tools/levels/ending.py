@@ -67,8 +67,8 @@ A(o("canvas", [c("Canvas")], layer="UI", children=[
     panel_button("menuButton", [0, -60], "Main menu", onClick=[call("uiElements", "UIElements", "MainMenu")]),
 ]))
 # The button: in the bottom right corner, clear of the credits' path.
-objs[-1]["children"][-1]["components"][0].update({"anchorMin": [0.5, 0], "anchorMax": [0.5, 0]})
-objs[-1]["children"][-1]["position"] = [760, 90, 0]
+objs[-1]["children"][-1]["components"][0].update({"anchorMin": [1, 0], "anchorMax": [1, 0]})
+objs[-1]["children"][-1]["position"] = [-220, 90, 0]
 A(o("uiElements", [c("UIElements")]))
 
 level = {"comment": "The ending (scene 2): the last train pulls out of the station, seen from the platform; the credits roll "

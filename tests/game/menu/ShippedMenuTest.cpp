@@ -120,3 +120,13 @@ TEST_F(ShippedMenu, OnPhoneAndTabletScreensEveryPagesControlsStayOnScreenAndApar
     tap("settingsButton");
     lt::test::expectControlsOnScreenAndApart(w, "settings", 3);
 }
+
+TEST(ShippedLevels, AtTheirStartEveryLevelsControlsStayOnScreenAndApart) {
+    for (const char* level : {"Ending", "Yard", "Sandbox"}) {
+        SCOPED_TRACE(level);
+        lt::test::World w;
+        ASSERT_TRUE(w.loadLevel(level));
+        w.step(30);
+        lt::test::expectControlsOnScreenAndApart(w, level);
+    }
+}
