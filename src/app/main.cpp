@@ -257,6 +257,11 @@ int main(int argc, char** argv) {
     if (o.autoplay) {
         // The level's demo: the first level after the menu unless --level names another.
         if (o.level.empty()) first = project.scenes.size() > 1 ? project.scenes[1] : first;
+        // Only a level of the build list names a demo file.
+        if (std::find(project.scenes.begin(), project.scenes.end(), first) == project.scenes.end()) {
+            std::fprintf(stderr, "lasttrain: --autoplay: \"%s\" is not a level of the build list\n", first.c_str());
+            return 2;
+        }
         o.replay = demoPath(assetsDir, first, err);
         if (o.replay.empty()) {
             std::fprintf(stderr, "lasttrain: %s\n", err.c_str());
