@@ -359,6 +359,19 @@ A(o("growLight",[cube("#f0e070","cylinder"),c("BoxCollider", size=[3,3,3]),c("Ri
 A(o("wellTeleport",[c("portalA", TransferTo="#wellBottom"),c("BoxCollider", isTrigger=True, size=[1,2,1])],layer="Trigger",position=[38,1.5,-38],
     comment="down the well: the player comes out in the old house's basement"))
 A(o("wellBottom",position=[-62,CELLAR+1.1,-2]))
+# And back up: the shaft's ladder in the cellar's south-west corner climbs out beside the well, so a
+# player who came down the well before finding the basement key is not shut in.
+A(o("shaftLadder",[],position=[-67.6,CELLAR,-4.6],children=[
+    visual("ladderRailA",[0,1.35,-0.25],[0.06,2.7,0.06],"#5a4a3a"),visual("ladderRailB",[0,1.35,0.25],[0.06,2.7,0.06],"#5a4a3a")]+
+    [visual("ladderRung%d"%k,[0,0.3+0.4*k,0],[0.05,0.05,0.5],"#5a4a3a") for k in range(6)]+
+    [visual("shaftMouth",[0.2,2.68,0],[0.9,0.04,0.9],"#050505","cylinder")]))
+A(o("wellShaftUp",[c("portalA", TransferTo="#wellTop"),c("BoxCollider", isTrigger=True, size=[1,2,1])],layer="Trigger",
+    position=[-67.3,CELLAR+1,-4.4],comment="up the shaft: the player comes out beside the well"))
+A(o("wellTop",position=[36,1.1,-38]))
+# Walking speed follows the way in and out as the basement's door zones set it: slow on arriving in
+# the cellar down the well, full speed again on climbing out.
+A(zone("wellBottomSlow",[-62,CELLAR+1,-2],[2,2,2],[c("playerSpeedCtr", playerSpeed=3)]))
+A(zone("wellTopSpeed",[36,1,-38],[2,2,2],[c("playerSpeedCtr", playerSpeed=6)]))
 A(inst("wellHole","ShrinkHole",[42,0,-42],comment="beside the well: the player shrinks as they near its middle",
        overrides={"zone":{"layer":"Trigger","components":[{"type":"MakeSmallObject","player":"#/player"}]}}))
 H6=([14,0,-11],90)

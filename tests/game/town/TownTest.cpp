@@ -347,7 +347,7 @@ TEST(Town, CollectPutsEachGadgetInTheBagAndTheUseButtonShowsTheOneChosen) {
     EXPECT_FALSE(w.get<Animator>("inventory/panel")->GetBool("isInventoryOpen"));
 }
 
-TEST(Town, TheBasementDoorLeadsDownARampIntoTheCellarWhereTheWellComesOutToo) {
+TEST(Town, TheBasementDoorLeadsDownARampIntoTheCellarWhichTheWellAlsoReachesAndLeaves) {
     World w;
     ASSERT_TRUE(w.loadLevel("Town"));
     w.step(5);
@@ -366,11 +366,24 @@ TEST(Town, TheBasementDoorLeadsDownARampIntoTheCellarWhereTheWellComesOutToo) {
     EXPECT_GT(body.position().x, -50.5f);
     EXPECT_GT(body.position().y, 0.5f);
 
-    // Down the well in the park: out in the cellar.
+    // Down the well in the park: out in the cellar; and with the door shut, up the shaft's ladder in
+    // the cellar's corner and out beside the well again.
+    w.get<Animator>("doorHinge")->SetBool("IsDoorBOpen", false);
+    w.stepSeconds(1.5f);
     w.obj("player")->transform().setPosition({38, 1, -38});
     w.step(3);
     EXPECT_LT(body.position().x, -57.5f);
     EXPECT_NEAR(body.position().y, kCellar + 0.1f, 0.3f);
+    EXPECT_EQ(w.get<PlayerMovementMobile>("player")->speed, 3) << "slow in the cellar, however one came in";
+    p.standAndLookAt({-64, -4.4f}, "shaftLadder", kCellar);
+    w.obj("player")->transform().setLocalEulerAngles({0, -90, 0});
+    p.walk({0, 1}, 0.8f);
+    EXPECT_NEAR(body.position().x, 36, 2.0f) << "out beside the well";
+    EXPECT_NEAR(body.position().z, -38, 1.0f);
+    EXPECT_GT(body.position().y, 0.5f);
+    EXPECT_EQ(w.get<PlayerMovementMobile>("player")->speed, 6);
+    w.step(30);
+    EXPECT_GT(body.position().y, 0.5f) << "and not sent down again";
     EXPECT_EQ(problems.lines(), std::vector<std::string>{});
 }
 
