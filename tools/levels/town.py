@@ -395,7 +395,7 @@ A(inst("shelterPortal","SeeThroughPortal",[6.9,0,-66.2],comment="between the two
 A(inst("copter","Copter",[56,3,4],comment="bobbing over the park's pond"))
 
 # --- The bicycle, the pizza round and the food round ------------------------------------------------
-A(inst("bicycle","Bicycle",[-7.5,0,6],comment="by the pizza shop; hold E (or Ride) in its zone to get on, E again to get off",
+A(inst("bicycle","Bicycle",[-7.5,0,6],comment="by the pizza shop; E (or Ride) in its zone gets on, E again gets off",
        overrides={"manager":{"components":[{"type":"InputManager","player":"#/player","enableObj":["#/canvas"],
                                             "disableObj":["#/bicycle/ridingCam","#/bikeControls/ridingPad"]}]}}))
 # While riding, the walking HUD gives way to the riding pad: pedal, back, brake, left, right. The
@@ -414,8 +414,9 @@ FOOD=at(*STORE,[2,0,-1.5])
 A(inst("foodRound","FoodStore",FOOD,comment="food from the store to the numbered points at H2, H3 and H5",
        overrides={"point%d"%k:{"position":[*local_of(FOOD,0,DOORSTEP[h])[:1],1,local_of(FOOD,0,DOORSTEP[h])[2]]} for k,h in enumerate(["h2","h3","h5"])}))
 # The keys the touch screen has no other way to press: E (get on and off the bicycle) and F (the portal door).
+# Ride taps E: holding E for over half a second gets a rider on and straight off again.
 A(o("keysHud",[c("Canvas", referenceResolution=[1920,1080], matchWidthOrHeight=0.5)],layer="UI",children=[
-    ui("rideButton",[1,1],[-100,-200],[160,90],[c("Image", color="#2a3140c0"), c("Button", onPointerDown=[{"key":"E","mode":"hold"}])],
+    ui("rideButton",[1,1],[-100,-200],[160,90],[c("Image", color="#2a3140c0"), c("Button", onPointerDown=[{"key":"E","mode":"tap"}])],
        children=[text("rideButtonLabel",[0.5,0.5],[0,0],[160,90],"Ride",fs=32)]),
     ui("doorButton",[1,1],[-100,-310],[160,90],[c("Image", color="#2a3140c0"), c("Button", onPointerDown=[{"key":"F","mode":"tap"}])],
        children=[text("doorButtonLabel",[0.5,0.5],[0,0],[160,90],"Door",fs=32)])]))

@@ -3,7 +3,9 @@
 #include "game/bicycle/Bicycle.h"
 #include "runtime/core/Log.h"
 #include "runtime/input/Input.h"
+#include "runtime/core/Layers.h"
 #include "runtime/physics/Collider.h"
+#include "runtime/physics/Physics.h"
 
 namespace lt::game {
 
@@ -43,13 +45,34 @@ void InputManager::getOn() {
     startRoutine(WaitForSecondPlayerOnBike());
 }
 
+// The getting-off point rides beside the bicycle, so a bicycle stopped against a wall would put the
+// player down inside the wall, stuck. Then the player gets off on the other side (the point mirrored
+// across the bicycle), or behind it; when every side is blocked, at the point as before.
+Vec3 InputManager::offSpot() const {
+    const Vec3 spot = cycleNearOut->transform().position();
+    Physics* physics = service<Physics>();
+    if (!physics || !cycle) return spot;
+    const LayerMask solid{~LayerMask::of(Layers::nameToLayer("PlayerBody")).bits};
+    const auto free = [&](Vec3 p) {
+        return !physics->checkSphere(p, 0.35f, solid, QueryTriggers::Ignore) &&
+               !physics->checkSphere(p + Vec3(0, 0.6f, 0), 0.35f, solid, QueryTriggers::Ignore);
+    };
+    if (free(spot)) return spot;
+    const Transform& bike = cycle->transform();
+    const Vec3 right = bike.right();
+    const Vec3 mirrored = spot - 2.0f * glm::dot(spot - bike.position(), right) * right;
+    if (free(mirrored)) return mirrored;
+    const Vec3 behind = Vec3(bike.position().x, spot.y, bike.position().z) - bike.forward() * 1.5f;
+    return free(behind) ? behind : spot;
+}
+
 void InputManager::getOff() {
     isPlayerEntered = false;
     showAll(disableObj, false);
     showAll(enableObj, true);
     if (player && cycleNearOut) {
         Transform& p = player->transform();
-        p.setPosition(cycleNearOut->transform().position());
+        p.setPosition(offSpot());
         p.setLocalRotation(blendRotation(p.localRotation(), cycleNearOut->transform().localRotation(), speed));
     }
     switchDrive(cycle, false);

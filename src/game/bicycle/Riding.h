@@ -32,6 +32,7 @@ public:
 private:
     void getOn();
     void getOff();
+    Vec3 offSpot() const;
     Routine WaitForSecondPlayerOnBike();
     Routine WaitForSecondPlayerOffBike();
 };

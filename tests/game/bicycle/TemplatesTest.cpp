@@ -141,3 +141,25 @@ TEST_F(Town, OnAPhoneTheBikeButtonGetsOnAndTheRidingPadPedalsSteersAndBrakes) {
     EXPECT_FALSE(w.get<InputManager>("bicycle/manager")->playerOnBike);
     EXPECT_FALSE(w.obj("pad/ridingPad")->activeSelf());
 }
+
+TEST_F(Town, StoppedAgainstAWallTheRiderGetsOffOnTheOtherSideNotInsideTheWall) {
+    // The getting-off point lies 1.5 m to the bicycle's right: a wall stands there.
+    load({{{"id", "bicycle"}, {"template", "Bicycle"}, {"position", at(0, 0, 0)},
+           {"overrides", {{"manager", {{"components", {component("InputManager", {{"player", "#/player"}})}}}}}}},
+          object("wall", {component("BoxCollider")}, {{"layer", "Wall"}, {"position", at(1.6f, 1.5f, 0)}, {"scale", at(0.6f, 3, 6)}})});
+    w.stepSeconds(0.5f);
+    walkTo({0, 1.1f, 0.5f});
+    key("E", true);
+    w.step();
+    key("E", false);
+    w.stepSeconds(0.6f);
+    ASSERT_TRUE(w.get<InputManager>("bicycle/manager")->playerOnBike);
+    key("E", true);
+    w.step();
+    key("E", false);
+    w.stepSeconds(0.6f);
+    ASSERT_FALSE(w.get<InputManager>("bicycle/manager")->playerOnBike);
+    const Vec3 bike = w.obj("bicycle/bike")->transform().position();
+    const Vec3 right = w.obj("bicycle/bike")->transform().right();
+    EXPECT_LT(glm::dot(w.obj("player")->transform().position() - bike, right), -1.0f) << "put down on the free side";
+}
