@@ -510,6 +510,16 @@ A(inst("inventory","GadgetInventory",[0,0,0],
                   "open":{"position":[80,570,0],"components":[{"type":"RectTransform","anchorMin":[0,0],"anchorMax":[0,0]}]}}))
 A(o("uiElements",[c("UIElements", settings="#settingsPanel")]))
 
+# The items the puzzles need come back where they lay if they ever fall out of the town (dropped
+# through a gap, knocked off the map), so that no puzzle is lost with them.
+ITEMS=["axe","saw","bmtKey","gateCard","trainPart","lever","growLight"]
+BACK=c("OutOfBounds", floor=-20)
+for obj in objs:
+    if obj["id"] in ITEMS: obj["components"].append(dict(BACK))
+    if obj["id"]=="shrinkLight": obj["components"]=[dict(BACK, add=True)]
+    if obj["id"]=="power":
+        for inner in ("switchLever","plug"): obj["overrides"][inner].setdefault("components",[]).append(dict(BACK, add=True))
+
 level={"comment":"The town, the first level. Spawn at the bus stop (south); the chain: axe (park shed) -> fire-box glass "
                  "(station hall) -> basement key -> old house's basement -> saw -> box -> gate card -> platform gate -> "
                  "railway part (rail yard) into the gap, the lever (H3) into the train's cab; ten Yorbcakes handed in at the hall.",

@@ -1,9 +1,13 @@
 #include "game/interaction/ObjectHold.h"
 
+#include <algorithm>
+
 #include "game/interaction/AllAudioManager.h"
 #include "game/interaction/RaycastObject.h"
 #include "game/state/InteractionManager.h"
+#include "runtime/core/Layers.h"
 #include "runtime/physics/Collider.h"
+#include "runtime/physics/Physics.h"
 #include "runtime/physics/Rigidbody.h"
 
 namespace lt::game {
@@ -71,7 +75,28 @@ void ObjectHold::ObjectSettings() {
     body->freezeRotation = true;
 }
 
+// A carried object passes through walls (its collider is a trigger while carried), so it can be
+// let go with part of it in a wall, or beyond a thin one, where it would be lost with its puzzle.
+// It is put down on the player's side: short of whatever stands between the player's eye (the hold
+// point's parent) and the object.
+void ObjectHold::keepOnThePlayersSide(GameObject& object) const {
+    Physics* physics = service<Physics>();
+    const Transform* eyeOf = PlayerTransform ? PlayerTransform->transform().parent() : nullptr;
+    if (!physics || !eyeOf) return;
+    const Vec3 eye = eyeOf->position();
+    const Vec3 to = object.transform().position() - eye;
+    const float distance = glm::length(to);
+    if (distance < 1e-3f) return;
+    const LayerMask solid{~(LayerMask::of(Layers::nameToLayer("PlayerBody")).bits | LayerMask::of(Layers::nameToLayer("Trigger")).bits)};
+    RaycastHit hit;
+    if (!physics->raycast(eye, to, distance, solid, hit, QueryTriggers::Ignore)) return;
+    if (hit.object == &object || (hit.object && hit.object->transform().isChildOf(object.transform()))) return;
+    object.transform().setPosition(eye + to / distance * std::max(0.0f, hit.distance - 0.3f));
+}
+
 void ObjectHold::Drop() {
+    // Still a trigger here, so the check's ray passes through the carried object itself.
+    if (pickObj && isObjPicked) keepOnThePlayersSide(*pickObj);
     if (PlayerTransform) PlayerTransform->transform().detachChildren();
     if (Rigidbody* body = bodyOf(pickObj)) {
         body->isKinematic = false;

@@ -44,6 +44,7 @@ public:
 
 private:
     void setTrigger(bool on);
+    void keepOnThePlayersSide(GameObject& object) const;
 };
 
 }  // namespace lt::game

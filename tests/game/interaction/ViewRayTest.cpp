@@ -181,3 +181,32 @@ TEST_F(Bench, FollowModeKeepsABodyThatEasesTowardTheHoldPoint) {
     EXPECT_TRUE(rb->useGravity);
     EXPECT_FALSE(rb->freezeRotation);
 }
+
+TEST_F(Bench, AnObjectLetGoInsideOrBeyondAWallIsPutDownOnThePlayersSide) {
+    // The hold point is 1.5 m ahead; a thin wall stands 1 m ahead, between the eye and the hold point.
+    load({object("lever", {body(2, false), component("CapsuleCollider")}, {{"layer", "Interactable"}, {"position", at(0, 1, 4)}, {"tag", "Liver"}})});
+    hold().PickButton();
+    w.step();
+    ASSERT_TRUE(hold().isObjPicked);
+    GameObject& wall = w.scene().createObject("wall");
+    wall.setLayer(Layers::nameToLayer("Wall"));
+    wall.transform().setPosition({0, 1, 1});
+    wall.addComponent<BoxCollider>().size = Vec3(4, 3, 0.2f);
+    w.step();
+    hold().PickButton();
+    EXPECT_FALSE(hold().isObjPicked);
+    EXPECT_LT(w.obj("lever")->transform().position().z, 0.9f) << "short of the wall, on the player's side";
+    EXPECT_GT(w.obj("lever")->transform().position().z, 0.5f);
+
+    // With nothing in the way the object stays where it was let go.
+    wall.setActive(false);
+    w.step();
+    face(0);
+    w.obj("lever")->transform().setPosition({0, 1, 4});
+    w.step();
+    hold().PickButton();
+    w.step();
+    ASSERT_TRUE(hold().isObjPicked);
+    hold().PickButton();
+    EXPECT_NEAR(w.obj("lever")->transform().position().z, 1.5f, 1e-3f);
+}

@@ -545,7 +545,7 @@ TEST(Town, OnPhoneAndTabletScreensTheControlsStayOnScreenAndApart) {
     check("caught");
 }
 
-TEST(Town, APlayerWhoFallsOutOfTheTownIsPutBackAtTheBusStopWithAWarning) {
+TEST(Town, APlayerOrAnItemThatFallsOutOfTheTownIsPutBackWithAWarning) {
     World w;
     ASSERT_TRUE(w.loadLevel("Town"));
     w.step(5);
@@ -559,4 +559,13 @@ TEST(Town, APlayerWhoFallsOutOfTheTownIsPutBackAtTheBusStopWithAWarning) {
         << testing::PrintToString(log.lines());
     w.step(60);
     EXPECT_GT(w.obj("player")->transform().position().y, 0.5f) << "and stays on the ground";
+
+    // So do the items the puzzles need, back where they lay.
+    for (const char* item : {"axe", "gateCard", "shrinkLight", "power/plug"}) {
+        SCOPED_TRACE(item);
+        const Vec3 lay = w.obj(item)->transform().position();
+        w.obj(item)->transform().setPosition({lay.x, -40, lay.z});
+        w.step(2);
+        EXPECT_LT(glm::distance(w.obj(item)->transform().position(), lay), 0.5f);  // where it started
+    }
 }
