@@ -477,8 +477,11 @@ pause=pause_panel(extra=[
     slider("sensitivity",195,"Look speed",1,10,5,"MouseSensitivitySlider"),
     slider("graphics",100,"Graphics",0,4,2,"GraphicsSlider"),
     panel_button("settingsRestart",[0,-300],"Restart level",onClick=[call("canvas","MainMenu","Restart")])])
-loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#05070c")],amax=[1,1],active=False,
-           children=[text("loadingText",[0.5,0.5],[0,0],[800,100],"Loading…",fs=48)])
+loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#05070c"),
+                                       c("LoadingBar", fill=ref("loadingFill","RectTransform"), label=ref("loadingText","Text"))],amax=[1,1],active=False,
+           children=[text("loadingText",[0.5,0.5],[0,40],[800,100],"Loading…",fs=48),
+                     ui("loadingBar",[0.5,0.5],[0,-50],[700,20],[c("Image", color="#26324d", raycastTarget=False)],
+                        children=[ui("loadingFill",[0,0],[0,0],[0,0],[c("Image", color="#e8d9a8", raycastTarget=False)],amax=[0,1],pivot=[0,0.5])])])
 cakeCounter=[text("cakeLabel",[0.5,1],[-90,-60],[220,60],"Yorbcakes",fs=30,col="#f0b0d0",align="MiddleRight"),
              text("cakeCount",[0.5,1],[70,-60],[80,60],"0",fs=34,col="#f0b0d0",align="MiddleLeft")]
 controls=hud(first, pause=pause, extra=cakeCounter, board=True, over=[loading])

@@ -1,5 +1,6 @@
 #include "game/ads/GameAds.h"
 #include "game/ads/InternetCheck.h"
+#include "game/menu/LoadingBar.h"
 #include "game/menu/MainMenu.h"
 #include "game/menu/MainMenuItems.h"
 #include "game/menu/Next_Level.h"
@@ -19,6 +20,7 @@ void registerMenuTypes() {
     r.add<Settings>("Settings");
     r.add<GameAds>("GameAds");
     r.add<InternetCheck>("InternetCheck");
+    r.add<LoadingBar>("LoadingBar");
 }
 
 }  // namespace lt::game

@@ -99,6 +99,12 @@ std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(const std::string& 
     return startAsync(name, index);
 }
 
+float SceneManager::loadingProgress() const {
+    for (auto it = m_jobs.rbegin(); it != m_jobs.rend(); ++it)
+        if (!(*it)->op->m_done) return (*it)->op->m_progress;
+    return -1;
+}
+
 void SceneManager::frameBegin(float) {
     for (auto& j : m_jobs) {
         if (m_deterministic && !j->finished && j->worker.joinable()) j->worker.join();

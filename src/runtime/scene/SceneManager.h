@@ -49,6 +49,9 @@ public:
     int activeBuildIndex() const { return m_activeIndex; }
     const std::string& activeName() const { return m_activeName; }
     int sceneCount() const { return static_cast<int>(m_buildList.size()); }
+    /// The progress (0 to 1) of the newest background load still running, for a loading screen's
+    /// bar; -1 when none is running.
+    float loadingProgress() const;
     int buildIndexOf(const std::string& name) const;
     const std::vector<std::string>& buildList() const { return m_buildList; }
 

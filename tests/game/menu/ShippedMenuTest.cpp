@@ -5,6 +5,8 @@
 #include "runtime/audio/AudioSource.h"
 #include "runtime/render/Graphics.h"
 #include "runtime/store/Store.h"
+#include "runtime/scene/SceneManager.h"
+#include "runtime/ui/Canvas.h"
 #include "runtime/ui/Graphic.h"
 #include "game/ShippedLevelPlayer.h"
 #include "support/Touch.h"
@@ -129,4 +131,21 @@ TEST(ShippedLevels, AtTheirStartEveryLevelsControlsStayOnScreenAndApart) {
         w.step(30);
         lt::test::expectControlsOnScreenAndApart(w, level);
     }
+}
+
+TEST_F(ShippedMenu, TheLoadingScreensBarFollowsTheBackgroundLoad) {
+    w.step(300);
+    w.obj("loading")->setActive(true);
+    const auto& fill = *w.get<RectTransform>("loadingFill");
+    w.step();
+    EXPECT_FLOAT_EQ(fill.anchorMax.x, 0) << "no load running: the bar stays empty";
+    auto load = w.scenes().loadSceneAsync("Ending");
+    ASSERT_TRUE(load);
+    load->allowSceneActivation = false;  // held at nine tenths, as the loading routine holds it
+    w.step(2);
+    EXPECT_NEAR(fill.anchorMax.x, 0.9f, 1e-5f);
+    EXPECT_EQ(text("loadingText"), "Loading… 90 %");
+    load->allowSceneActivation = true;
+    w.step(2);
+    EXPECT_EQ(w.scenes().activeName(), "Ending");
 }
