@@ -21,7 +21,8 @@ usage: lasttrain [options]
   --replay FILE         play a script of input events and expectations; exit 0 when all are met
   --record FILE         write this session's input as a script
   --autoplay            play the level's demo (assets/demos/NAME.replay; the town's opening by
-                        default) through the on-screen controls; exit 0 when it plays through
+                        default) through the on-screen controls, with seed 1 unless --seed is
+                        given; exit 0 when it plays through
   --screenshot FILE     after --frames N (or a --replay that ends sooner), write the last frame as a PNG
   --size WxH            window size in pixels (default 1280x720)
   --quality N           graphics quality 0-4 for this run

@@ -232,7 +232,10 @@ int main(int argc, char** argv) {
 
     const std::string dataDir = o.dataDir.empty() ? Store::defaultDataDir() : o.dataDir;
     LogFile logFile(dataDir);
-    Random::seed(o.seed ? *o.seed : static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    // A demo plays the same every time: --autoplay seeds the random source with 1 unless --seed says.
+    Random::seed(o.seed ? *o.seed
+                        : o.autoplay ? 1ull
+                                     : static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
     app::EngineSetup setup;
     setup.assetsDir = assetsDir;
