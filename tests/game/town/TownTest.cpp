@@ -24,6 +24,7 @@
 #include "game/state/InteractionManager.h"
 #include "runtime/anim/Animator.h"
 #include "runtime/input/Input.h"
+#include "runtime/nav/NavMeshAgent.h"
 #include "runtime/nav/NavService.h"
 #include "runtime/physics/Collider.h"
 #include "runtime/scene/SceneManager.h"
@@ -568,4 +569,43 @@ TEST(Town, APlayerOrAnItemThatFallsOutOfTheTownIsPutBackWithAWarning) {
         w.step(2);
         EXPECT_LT(glm::distance(w.obj(item)->transform().position(), lay), 0.5f);  // where it started
     }
+}
+
+TEST(Town, OnHardEveryPolicePatrolWalksItsRoundWithoutGettingStuck) {
+    World w;
+    w.store().setString("Mode", "Hard");  // all five police come out
+    ASSERT_TRUE(w.loadLevel("Town"));
+    w.step(5);
+    Problems problems;
+    GameObject& player = *w.obj("player");
+    player.transform().setPosition({0, 1, -38});  // the cut scene
+    w.stepSeconds(11);
+    player.transform().setPosition({-62, kCellar, 0});  // out of their sight, behind the shut basement door
+    const char* police[] = {"policeMain", "police1", "police2", "police3", "police4"};
+    std::vector<Vec3> last;
+    std::vector<float> walked(5, 0), stillFor(5, 0), longestStill(5, 0);
+    for (const char* id : police) {
+        ASSERT_TRUE(w.obj(id)->activeInHierarchy()) << id;
+        last.push_back(w.obj((std::string(id) + "/witchAi").c_str())->transform().position());
+    }
+    for (int tick = 0; tick < 80; ++tick) {  // 40 s, looked at every half second
+        w.stepSeconds(0.5f);
+        for (size_t i = 0; i < 5; ++i) {
+            const std::string ai = std::string(police[i]) + "/witchAi";
+            const Vec3 at = w.obj(ai.c_str())->transform().position();
+            const float step = glm::distance(Vec2(at.x, at.z), Vec2(last[i].x, last[i].z));
+            walked[i] += step;
+            stillFor[i] = step < 0.05f ? stillFor[i] + 0.5f : 0;
+            longestStill[i] = std::max(longestStill[i], stillFor[i]);
+            last[i] = at;
+            ASSERT_TRUE(w.get<NavMeshAgent>(ai.c_str())->isOnNavMesh()) << ai;
+        }
+    }
+    for (size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(police[i]);
+        EXPECT_GT(walked[i], 20) << "walks its round";
+        EXPECT_LE(longestStill[i], 4.5f) << "waits at a patrol point (4 s) at most";
+    }
+    EXPECT_FALSE(w.obj("gameOverScreen")->activeSelf());
+    EXPECT_EQ(problems.lines(), std::vector<std::string>{});
 }
