@@ -2,6 +2,7 @@
 
 #include "game/enemies/FieldOfView.h"
 #include "runtime/core/Random.h"
+#include "runtime/core/Time.h"
 #include "runtime/physics/CharacterController.h"
 #include "runtime/physics/Physics.h"
 
@@ -76,7 +77,10 @@ void EnemyAi::Patroling() {
     }
     const Vec3 target = point->transform().position();
     if (agent) agent->SetDestination(target);
-    if (glm::distance(transform().position(), target) < 1.0f) walkPointSet = false;
+    if (glm::distance(transform().position(), target) < 1.0f || (agent && m_stuck.stuck(*agent, time().deltaTime))) {
+        walkPointSet = false;
+        m_stuck.reset();
+    }
 }
 
 void EnemyAi::SearchWalkPoint() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/enemies/PathEnd.h"
 #include "runtime/anim/Animator.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/core/Routine.h"
@@ -57,6 +58,7 @@ private:
     void startFootsteps(float gap);
     void setRun(bool run);
     Routine NextFootStep(float speed);
+    StuckWatch m_stuck;  // gives up a patrol point the enemy cannot get nearer to
 };
 
 }  // namespace lt::game

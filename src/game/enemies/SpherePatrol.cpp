@@ -1,6 +1,7 @@
 #include "game/enemies/SpherePatrol.h"
 
 #include "runtime/core/Random.h"
+#include "runtime/core/Time.h"
 #include "runtime/physics/Physics.h"
 
 namespace lt::game {
@@ -31,7 +32,11 @@ void SpherePatrol::update() {
 void SpherePatrol::Patroling() {
     if (!walkPointSet) SearchWalkPoint();
     if (walkPointSet && agent) agent->SetDestination(walkPoint);
-    if (glm::distance(transform().position(), walkPoint) < 1.0f) walkPointSet = false;
+    if (!walkPointSet) return;
+    if (glm::distance(transform().position(), walkPoint) < 1.0f || (agent && m_stuck.stuck(*agent, time().deltaTime))) {
+        walkPointSet = false;
+        m_stuck.reset();
+    }
 }
 
 void SpherePatrol::SearchWalkPoint() {

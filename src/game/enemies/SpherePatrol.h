@@ -1,6 +1,7 @@
 #pragma once
 // What enemyPaterolling and AiNew share: random patrol points around the enemy, and sight and attack
 // spheres around it that choose, each frame, between patrolling, chasing and attacking.
+#include "game/enemies/PathEnd.h"
 #include "runtime/nav/NavMeshAgent.h"
 #include "runtime/scene/Describe.h"
 
@@ -48,6 +49,7 @@ protected:
 private:
     /// The scene's player as this kind of enemy finds it.
     virtual GameObject* findPlayer() const = 0;
+    StuckWatch m_stuck;  // gives up a patrol point the walker cannot get nearer to
 };
 
 }  // namespace lt::game

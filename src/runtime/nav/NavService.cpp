@@ -318,6 +318,11 @@ bool NavService::setDestination(NavMeshAgent& agent, Vec3 target) {
         if ((found = nearestPoly(target, ext, onMesh, poly))) break;
     if (!found) return false;
     dtCrowdAgent* ag = m_crowd->getEditableAgent(agent.m_crowdIndex);
+    // The same destination again (a patrol sets it every frame) changes nothing: the path stays
+    // planned, or its plan under way.
+    if (agent.m_hasTarget && glm::distance(onMesh, agent.m_target) < 1e-4f &&
+        (ag->targetState == DT_CROWDAGENT_TARGET_VALID || pending(ag->targetState)))
+        return true;
     // Game code sets a chased destination every frame: small moves slide the end of the current
     // path along instead of planning anew, so the path is never stuck waiting for a plan.
     const bool nudge = agent.m_hasTarget && ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial &&

@@ -262,3 +262,24 @@ TEST(SimplePatrollers, WithoutPointsEveryEnemyStandsWhereItIs) {
         EXPECT_LT(glm::distance(Vec2(at.x, at.z), Vec2(2, 3)), 0.05f) << kind["type"];
     }
 }
+
+TEST(SimplePatrollers, APatrolPointTheWalkerCannotStandOnIsGivenUpAtTheEndOfItsPath) {
+    // The floor's ground reaches under a wall along x = 5..6: a point in the wall passes the ground
+    // test, but the walker's path ends short of the wall, where it would wait for ever.
+    World w;
+    ASSERT_TRUE(loads(w, {floor(), player({-18, 1, -18}), wall("wall", {5.5f, 1.5f, 0}, {1, 3, 40}),
+                          object("enemy", {component("NavMeshAgent", {{"speed", 3}}),
+                                           component("AiNew", {{"whatIsGround", {"Ground"}}, {"whatIsPlayer", {"PlayerBody"}}, {"walkPointRange", 0}})},
+                                 {{"position", {0, 0, 0}}})}));
+    auto* enemy = w.get<AiNew>("enemy");
+    w.step(2);
+    enemy->walkPoint = {5.6f, 0, 0};
+    enemy->walkPointSet = true;
+    bool gaveUp = false;
+    for (int frame = 0; frame < 60 * 12 && !gaveUp; ++frame) {
+        w.step();
+        gaveUp = !enemy->walkPointSet || enemy->walkPoint.x != 5.6f;
+    }
+    EXPECT_TRUE(gaveUp) << "stood at the wall waiting for ever";
+    EXPECT_GT(w.obj("enemy")->transform().position().x, 3) << "having walked as far as it could";
+}

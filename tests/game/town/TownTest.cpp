@@ -609,3 +609,40 @@ TEST(Town, OnHardEveryPolicePatrolWalksItsRoundWithoutGettingStuck) {
     EXPECT_FALSE(w.obj("gameOverScreen")->activeSelf());
     EXPECT_EQ(problems.lines(), std::vector<std::string>{});
 }
+
+TEST(Town, TheTownsOtherRoamingEnemiesKeepMoving) {
+    World w;
+    ASSERT_TRUE(w.loadLevel("Town"));
+    w.step(5);
+    Problems problems;
+    GameObject& player = *w.obj("player");
+    player.transform().setPosition({0, 1, -38});  // the cut scene: the barrier goes
+    w.stepSeconds(1);
+    player.transform().setPosition({33, 1, 0});  // through the park gate: the woods walker wakes
+    w.step(3);
+    player.transform().setPosition({-62, kCellar, 0});  // then out of everybody's sight
+    const char* roamers[] = {"watcher/enemy", "monster/monster", "thrower", "platformWalk/walker", "woodsWalker"};
+    std::vector<Vec3> last;
+    std::vector<float> walked(std::size(roamers), 0), stillFor(std::size(roamers), 0), longestStill(std::size(roamers), 0);
+    for (const char* id : roamers) {
+        ASSERT_TRUE(w.obj(id) && w.obj(id)->activeInHierarchy()) << id;
+        last.push_back(w.obj(id)->transform().position());
+    }
+    for (int tick = 0; tick < 80; ++tick) {  // 40 s, looked at every half second
+        w.stepSeconds(0.5f);
+        for (size_t i = 0; i < std::size(roamers); ++i) {
+            const Vec3 at = w.obj(roamers[i])->transform().position();
+            const float step = glm::distance(Vec2(at.x, at.z), Vec2(last[i].x, last[i].z));
+            walked[i] += step;
+            stillFor[i] = step < 0.05f ? stillFor[i] + 0.5f : 0;
+            longestStill[i] = std::max(longestStill[i], stillFor[i]);
+            last[i] = at;
+        }
+    }
+    for (size_t i = 0; i < std::size(roamers); ++i) {
+        SCOPED_TRACE(roamers[i]);
+        EXPECT_GT(walked[i], 10) << "goes about";
+        EXPECT_LE(longestStill[i], 10.0f) << "never stands still for long";
+    }
+    EXPECT_EQ(problems.lines(), std::vector<std::string>{});
+}
