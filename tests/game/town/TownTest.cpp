@@ -544,6 +544,14 @@ TEST(Town, OnPhoneAndTabletScreensTheControlsStayOnScreenAndApart) {
     w.get<GameManager>("session")->isDead = true;
     w.step(2);
     check("caught");
+    w.get<GameManager>("session")->isDead = false;
+    w.obj("gameOverScreen")->setActive(false);
+    w.obj("player")->setActive(true);
+    w.obj("policeMain")->setActive(true);
+    w.obj("policeMain/witchObj")->setActive(true);  // the police's own caught screen
+    w.step(2);
+    ASSERT_TRUE(w.obj("policeMain/caughtScreenRestart")->activeInHierarchy());
+    check("caught by the police");
 }
 
 TEST(Town, APlayerOrAnItemThatFallsOutOfTheTownIsPutBackWithAWarning) {
