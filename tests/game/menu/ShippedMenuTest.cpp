@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/app/App.h"
+#include "runtime/core/Log.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/render/Graphics.h"
 #include "runtime/store/Store.h"
@@ -123,13 +124,20 @@ TEST_F(ShippedMenu, OnPhoneAndTabletScreensEveryPagesControlsStayOnScreenAndApar
     lt::test::expectControlsOnScreenAndApart(w, "settings", 3);
 }
 
-TEST(ShippedLevels, AtTheirStartEveryLevelsControlsStayOnScreenAndApart) {
+TEST(ShippedLevels, EachRunsTenSecondsCleanAndKeepsItsControlsOnScreenAndApart) {
     for (const char* level : {"Ending", "Yard", "Sandbox"}) {
         SCOPED_TRACE(level);
         lt::test::World w;
+        std::vector<std::string> problems;
+        const int sink = Log::addSink([&](Log::Level l, std::string_view line) {
+            if (l != Log::Level::Info) problems.emplace_back(line);
+        });
         ASSERT_TRUE(w.loadLevel(level));
         w.step(30);
         lt::test::expectControlsOnScreenAndApart(w, level);
+        w.stepSeconds(10);
+        Log::removeSink(sink);
+        EXPECT_EQ(problems, std::vector<std::string>{});
     }
 }
 
