@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -651,6 +652,33 @@ TEST(Town, TheTownsOtherRoamingEnemiesKeepMoving) {
         SCOPED_TRACE(roamers[i]);
         EXPECT_GT(walked[i], 10) << "goes about";
         EXPECT_LE(longestStill[i], 10.0f) << "never stands still for long";
+    }
+    EXPECT_EQ(problems.lines(), std::vector<std::string>{});
+}
+
+TEST(Town, WanderingAboutTheWholeTownNeverFallsOutOfItOrRaisesAWarning) {
+    World w;
+    ASSERT_TRUE(w.loadLevel("Town"));
+    w.step(5);
+    Problems problems;
+    Player p(w);
+    GameObject& player = *w.obj("player");
+    // From spots all over the town, walk off in random directions with the joystick, into walls,
+    // houses, fences and corners: nobody should leave the town (OutOfBounds warns if they do).
+    const Vec2 spots[] = {{0, -20}, {0, 10}, {-30, 0}, {30, 0},   {20, 26},  {-20, 26}, {-40, 38}, {40, 38},
+                          {5, 52},  {-48, 0}, {50, -20}, {60, 10}, {-14, -45}, {14, -28}, {-60, 20}, {65, -60}};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> turn(-180, 180), stick(-1, 1);
+    for (const Vec2 spot : spots) {
+        player.transform().setPosition({spot.x, 1, spot.y});
+        for (int leg = 0; leg < 4; ++leg) {
+            player.transform().setLocalEulerAngles({0, turn(random), 0});
+            p.walk({stick(random), 1}, 1.5f);
+            const Vec3 at = player.transform().position();
+            ASSERT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+            EXPECT_GT(at.y, -4) << "below the town at (" << at.x << ", " << at.z << ")";
+            EXPECT_LT(std::max(std::fabs(at.x), std::fabs(at.z)), 75) << "beyond its edge";
+        }
     }
     EXPECT_EQ(problems.lines(), std::vector<std::string>{});
 }
