@@ -682,3 +682,39 @@ TEST(Town, WanderingAboutTheWholeTownNeverFallsOutOfItOrRaisesAWarning) {
     }
     EXPECT_EQ(problems.lines(), std::vector<std::string>{});
 }
+
+TEST(Town, ABicycleRiddenAboutTheStreetsStaysUprightAndInTheTown) {
+    World w;
+    ASSERT_TRUE(w.loadLevel("Town"));
+    w.step(5);
+    Problems problems;
+    Player p(w);
+    const Transform& bike = w.obj("bicycle/bike")->transform();
+    p.standAndLookAt({bike.position().x, bike.position().z + 0.5f}, "bicycle/bike");
+    p.tap("rideButton");
+    w.stepSeconds(0.6f);
+    ASSERT_TRUE(w.get<InputManager>("bicycle/manager")->playerOnBike);
+    std::string error;
+    ControlDriver& driver = *w.engine().service<Input>()->controlDriver();
+    const char* legs[] = {"left", "right", "left", "right"};
+    for (const char* turn : legs) {
+        const int pedal = driver.press(*w.obj("bikeControls/pedal"), error);
+        ASSERT_GE(pedal, 0) << error;
+        const int steer = driver.press(*w.obj(std::string("bikeControls/") + turn), error);
+        w.stepSeconds(2);
+        w.engine().service<Input>()->queueFingerUp(steer);
+        w.stepSeconds(1);
+        w.engine().service<Input>()->queueFingerUp(pedal);
+        w.step(2);
+        EXPECT_GT(bike.up().y, 0.8f) << "upright after a " << turn << " turn";
+        EXPECT_LT(std::max(std::fabs(bike.position().x), std::fabs(bike.position().z)), 75);
+        EXPECT_GT(bike.position().y, -1);
+    }
+    p.tap("rideButton");
+    w.stepSeconds(1);
+    EXPECT_FALSE(w.get<InputManager>("bicycle/manager")->playerOnBike);
+    EXPECT_TRUE(w.obj("player")->activeSelf());
+    w.stepSeconds(1);
+    EXPECT_GT(w.obj("player")->transform().position().y, 0.5f) << "on its feet, on the ground";
+    EXPECT_EQ(problems.lines(), std::vector<std::string>{});
+}
