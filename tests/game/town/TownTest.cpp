@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <random>
@@ -717,4 +718,46 @@ TEST(Town, ABicycleRiddenAboutTheStreetsStaysUprightAndInTheTown) {
     w.stepSeconds(1);
     EXPECT_GT(w.obj("player")->transform().position().y, 0.5f) << "on its feet, on the ground";
     EXPECT_EQ(problems.lines(), std::vector<std::string>{});
+}
+
+TEST(Town, ContinuingAfterTheBasementIsOpenRestoresTheTownAsItWasLeft) {
+    const std::string dataDir = lt::test::makeTempDir();
+    {
+        World w(dataDir);
+        ASSERT_TRUE(w.loadLevel("Town"));
+        w.step(5);
+        Player p(w);
+        w.obj("player")->transform().setPosition({0, 1, -38});  // the cut scene
+        w.stepSeconds(1);
+        p.standAndLookAt({51.2f, -22}, "axe");
+        p.tap("pick/button");
+        p.standAndLookAt({27.8f, 37}, "glass");
+        p.hold("collect/button", 3);
+        p.tap("pick/button");
+        p.standAndLookAt({27.8f, 37}, "bmtKey");
+        p.tap("pick/button");
+        p.standAndLookAt({-48.5f, 0.5f}, "doorLeaf");
+        p.hold("collect/button", 3);
+        ASSERT_EQ(w.store().getInt("BasementOpen"), 1);
+        w.stepSeconds(1);
+    }
+    {
+        World again(dataDir);  // the game started again over the same progress (Easy: it restores)
+        ASSERT_TRUE(again.loadLevel("Town"));
+        again.step(5);
+        Problems problems;
+        EXPECT_FALSE(again.obj("glass")->activeSelf()) << "the fire box stays broken";
+        EXPECT_TRUE(again.get<Animator>("doorHinge")->GetBool("IsDoorBOpen")) << "the basement stays open";
+        EXPECT_FALSE(again.obj("basementTape")->activeSelf());
+        ASSERT_NE(again.obj("cutScene/walls"), nullptr);
+        EXPECT_FALSE(again.obj("cutScene/walls")->activeInHierarchy()) << "the barrier stays gone";
+        EXPECT_TRUE(again.obj("policeMain")->activeSelf()) << "and the police are out";
+        // The police find their way across the barrier's old line, which the bake left open.
+        NavService& nav = *again.engine().service<NavService>();
+        EXPECT_EQ(nav.calculatePath({0, 0, -50}, {0, 0, -20}), NavMeshPathStatus::PathComplete);
+        again.stepSeconds(2);
+        EXPECT_EQ(problems.lines(), std::vector<std::string>{});
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
 }
