@@ -68,6 +68,30 @@ using Player = lt::test::ShippedLevelPlayer;
 
 constexpr float kCellar = -2.0f;  // the body's centre standing on the old house's cellar floor
 
+/// How far each object went about on the ground in `seconds` (looked at every half second), and its
+/// longest stand-still.
+struct Roaming {
+    float walked = 0, longestStill = 0;
+};
+std::vector<Roaming> watchRoaming(World& w, const std::vector<std::string>& ids, float seconds) {
+    std::vector<Roaming> out(ids.size());
+    std::vector<float> still(ids.size(), 0);
+    std::vector<Vec3> last;
+    for (const std::string& id : ids) last.push_back(w.obj(id)->transform().position());
+    for (float t = 0; t < seconds; t += 0.5f) {
+        w.stepSeconds(0.5f);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const Vec3 at = w.obj(ids[i])->transform().position();
+            const float step = glm::distance(Vec2(at.x, at.z), Vec2(last[i].x, last[i].z));
+            out[i].walked += step;
+            still[i] = step < 0.05f ? still[i] + 0.5f : 0;
+            out[i].longestStill = std::max(out[i].longestStill, still[i]);
+            last[i] = at;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 TEST(Town, RunsCleanForTenSecondsWithEveryPieceOfTheChainInPlace) {
@@ -591,30 +615,17 @@ TEST(Town, OnHardEveryPolicePatrolWalksItsRoundWithoutGettingStuck) {
     player.transform().setPosition({0, 1, -38});  // the cut scene
     w.stepSeconds(11);
     player.transform().setPosition({-62, kCellar, 0});  // out of their sight, behind the shut basement door
-    const char* police[] = {"policeMain", "police1", "police2", "police3", "police4"};
-    std::vector<Vec3> last;
-    std::vector<float> walked(5, 0), stillFor(5, 0), longestStill(5, 0);
-    for (const char* id : police) {
+    std::vector<std::string> police;
+    for (const char* id : {"policeMain", "police1", "police2", "police3", "police4"}) {
         ASSERT_TRUE(w.obj(id)->activeInHierarchy()) << id;
-        last.push_back(w.obj((std::string(id) + "/witchAi").c_str())->transform().position());
+        police.push_back(std::string(id) + "/witchAi");
     }
-    for (int tick = 0; tick < 80; ++tick) {  // 40 s, looked at every half second
-        w.stepSeconds(0.5f);
-        for (size_t i = 0; i < 5; ++i) {
-            const std::string ai = std::string(police[i]) + "/witchAi";
-            const Vec3 at = w.obj(ai.c_str())->transform().position();
-            const float step = glm::distance(Vec2(at.x, at.z), Vec2(last[i].x, last[i].z));
-            walked[i] += step;
-            stillFor[i] = step < 0.05f ? stillFor[i] + 0.5f : 0;
-            longestStill[i] = std::max(longestStill[i], stillFor[i]);
-            last[i] = at;
-            ASSERT_TRUE(w.get<NavMeshAgent>(ai.c_str())->isOnNavMesh()) << ai;
-        }
-    }
-    for (size_t i = 0; i < 5; ++i) {
+    const std::vector<Roaming> roamed = watchRoaming(w, police, 40);
+    for (size_t i = 0; i < police.size(); ++i) {
         SCOPED_TRACE(police[i]);
-        EXPECT_GT(walked[i], 20) << "walks its round";
-        EXPECT_LE(longestStill[i], 4.5f) << "waits at a patrol point (4 s) at most";
+        EXPECT_TRUE(w.get<NavMeshAgent>(police[i])->isOnNavMesh());
+        EXPECT_GT(roamed[i].walked, 20) << "walks its round";
+        EXPECT_LE(roamed[i].longestStill, 4.5f) << "waits at a patrol point (4 s) at most";
     }
     EXPECT_FALSE(w.obj("gameOverScreen")->activeSelf());
     EXPECT_EQ(problems.lines(), std::vector<std::string>{});
@@ -631,28 +642,13 @@ TEST(Town, TheTownsOtherRoamingEnemiesKeepMoving) {
     player.transform().setPosition({33, 1, 0});  // through the park gate: the woods walker wakes
     w.step(3);
     player.transform().setPosition({-62, kCellar, 0});  // then out of everybody's sight
-    const char* roamers[] = {"watcher/enemy", "monster/monster", "thrower", "platformWalk/walker", "woodsWalker"};
-    std::vector<Vec3> last;
-    std::vector<float> walked(std::size(roamers), 0), stillFor(std::size(roamers), 0), longestStill(std::size(roamers), 0);
-    for (const char* id : roamers) {
-        ASSERT_TRUE(w.obj(id) && w.obj(id)->activeInHierarchy()) << id;
-        last.push_back(w.obj(id)->transform().position());
-    }
-    for (int tick = 0; tick < 80; ++tick) {  // 40 s, looked at every half second
-        w.stepSeconds(0.5f);
-        for (size_t i = 0; i < std::size(roamers); ++i) {
-            const Vec3 at = w.obj(roamers[i])->transform().position();
-            const float step = glm::distance(Vec2(at.x, at.z), Vec2(last[i].x, last[i].z));
-            walked[i] += step;
-            stillFor[i] = step < 0.05f ? stillFor[i] + 0.5f : 0;
-            longestStill[i] = std::max(longestStill[i], stillFor[i]);
-            last[i] = at;
-        }
-    }
-    for (size_t i = 0; i < std::size(roamers); ++i) {
+    const std::vector<std::string> roamers = {"watcher/enemy", "monster/monster", "thrower", "platformWalk/walker", "woodsWalker"};
+    for (const std::string& id : roamers) ASSERT_TRUE(w.obj(id) && w.obj(id)->activeInHierarchy()) << id;
+    const std::vector<Roaming> roamed = watchRoaming(w, roamers, 40);
+    for (size_t i = 0; i < roamers.size(); ++i) {
         SCOPED_TRACE(roamers[i]);
-        EXPECT_GT(walked[i], 10) << "goes about";
-        EXPECT_LE(longestStill[i], 10.0f) << "never stands still for long";
+        EXPECT_GT(roamed[i].walked, 10) << "goes about";
+        EXPECT_LE(roamed[i].longestStill, 10.0f) << "never stands still for long";
     }
     EXPECT_EQ(problems.lines(), std::vector<std::string>{});
 }
