@@ -1,7 +1,7 @@
 # Writes assets/demos/Town.replay, the demo that `lasttrain --autoplay` plays: the town's opening
 # through the on-screen controls. From the bus stop north past the four lessons (each closed with its
-# "Got it"), a look round, the task list; into house H1 for the Yorbcake in its drawer; on to the
-# cut scene, after which the roadworks barrier is gone.   python3 tools/levels/town_demo.py
+# "Got it"), a look round, the task list; into house H1 for the Yorbcake in its drawer, a look in the
+# Bag; on to the cut scene, after which the roadworks barrier is gone.   python3 tools/levels/town_demo.py
 import os
 from demo import Script
 
@@ -51,6 +51,12 @@ s.look_at(-16.6, 0.95, -47.2)
 s.hold("collect/button", 3)
 s.expect("text #cakeCount == \"1\"")
 s.pitch_to(0)
+L("# A look in the Bag: empty so far; gadgets go in with Collect.")
+s.tap("inventory/open")
+L("wait 1s")
+s.expect('field #inventory/panel Animator.parameters == {"isInventoryOpen": true}')
+s.tap("inventory/close")
+L("wait 0.5s")
 
 s.walk_to(-12.5, -45, comment="back out to the street, and north into the cut scene")
 s.walk_to(-8.5, -45)
