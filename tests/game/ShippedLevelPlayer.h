@@ -4,15 +4,39 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "game/player/FirstPersonMobileController.h"
+#include "runtime/core/Log.h"
 #include "runtime/input/Input.h"
 #include "runtime/ui/Controls.h"
 #include "runtime/ui/UiSystem.h"
 #include "support/World.h"
 
 namespace lt::test {
+
+/// Warning and error lines written while it lives.
+class Problems {
+public:
+    Problems()
+        : m_sink(Log::addSink([this](Log::Level level, std::string_view line) {
+              if (level == Log::Level::Info) return;
+              std::lock_guard lock(m_mutex);
+              m_lines.emplace_back(line);
+          })) {}
+    ~Problems() { Log::removeSink(m_sink); }
+    std::vector<std::string> lines() const {
+        std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+    int m_sink;
+};
 
 class ShippedLevelPlayer {
 public:

@@ -167,11 +167,11 @@ A(slab("cellarWallS",-68,-57,-3,-0.3,HOLE[2],-5,"#3b3430",layer="Wall"))
 A(slab("cellarWallN",-68,-57,-3,-0.3,5,HOLE[3],"#3b3430",layer="Wall"))
 A(slab("cellarWallES",-57.3,-57,-3,-0.3,-5,RAMP[2],"#3b3430",layer="Wall"))
 A(slab("cellarWallEN",-57.3,-57,-3,-0.3,RAMP[3],5,"#3b3430",layer="Wall"))
-_dx,_dy=RAMP[1]-RAMP[0],-3.0
-_len,_tilt=math.hypot(_dx,_dy),math.degrees(math.atan2(3.0,-_dx))
 # The ramp's top face runs from the door sill to the cellar floor, 0.3 m on into the floor so that no
 # seam is left at the foot; the box's centre lies half its thickness below that face.
-_t=math.radians(_tilt)
+_run=RAMP[0]-RAMP[1]                      # 5.7 m across for 3 m down
+_t=math.atan2(3.0,_run)
+_len,_tilt=math.hypot(_run,3.0),math.degrees(_t)
 _cx,_cy=(RAMP[0]+RAMP[1])/2-0.15*math.cos(_t)+0.15*math.sin(_t),-1.5-0.15*math.sin(_t)-0.15*math.cos(_t)
 A(o("bmtRamp",[cube("#4a3a2a"),c("BoxCollider")],layer="Ground",position=[round(_cx,3),round(_cy,3),(RAMP[2]+RAMP[3])/2],
     rotation=[0,0,round(_tilt,3)],scale=[round(_len+0.3,3),0.3,RAMP[3]-RAMP[2]],comment="the way down to the cellar"))

@@ -53,17 +53,17 @@ Vec3 InputManager::offSpot() const {
     Physics* physics = service<Physics>();
     if (!physics || !cycle) return spot;
     const LayerMask solid{~LayerMask::of(Layers::nameToLayer("PlayerBody")).bits};
-    const auto free = [&](Vec3 p) {
+    const auto clear = [&](Vec3 p) {
         return !physics->checkSphere(p, 0.35f, solid, QueryTriggers::Ignore) &&
                !physics->checkSphere(p + Vec3(0, 0.6f, 0), 0.35f, solid, QueryTriggers::Ignore);
     };
-    if (free(spot)) return spot;
+    if (clear(spot)) return spot;
     const Transform& bike = cycle->transform();
     const Vec3 right = bike.right();
     const Vec3 mirrored = spot - 2.0f * glm::dot(spot - bike.position(), right) * right;
-    if (free(mirrored)) return mirrored;
+    if (clear(mirrored)) return mirrored;
     const Vec3 behind = Vec3(bike.position().x, spot.y, bike.position().z) - bike.forward() * 1.5f;
-    return free(behind) ? behind : spot;
+    return clear(behind) ? behind : spot;
 }
 
 void InputManager::getOff() {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/enemies/PathEnd.h"
+#include "game/enemies/StuckWatch.h"
 #include "runtime/anim/Animator.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/core/Routine.h"

@@ -1,7 +1,7 @@
 #pragma once
 // What enemyPaterolling and AiNew share: random patrol points around the enemy, and sight and attack
 // spheres around it that choose, each frame, between patrolling, chasing and attacking.
-#include "game/enemies/PathEnd.h"
+#include "game/enemies/StuckWatch.h"
 #include "runtime/nav/NavMeshAgent.h"
 #include "runtime/scene/Describe.h"
 

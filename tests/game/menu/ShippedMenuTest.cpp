@@ -128,16 +128,12 @@ TEST(ShippedLevels, EachRunsTenSecondsCleanAndKeepsItsControlsOnScreenAndApart) 
     for (const char* level : {"Ending", "Yard", "Sandbox"}) {
         SCOPED_TRACE(level);
         lt::test::World w;
-        std::vector<std::string> problems;
-        const int sink = Log::addSink([&](Log::Level l, std::string_view line) {
-            if (l != Log::Level::Info) problems.emplace_back(line);
-        });
+        lt::test::Problems problems;
         ASSERT_TRUE(w.loadLevel(level));
         w.step(30);
         lt::test::expectControlsOnScreenAndApart(w, level);
         w.stepSeconds(10);
-        Log::removeSink(sink);
-        EXPECT_EQ(problems, std::vector<std::string>{});
+        EXPECT_EQ(problems.lines(), std::vector<std::string>{});
     }
 }
 

@@ -43,28 +43,9 @@ using lt::test::World;
 
 namespace {
 
-/// Warning and error lines written while it lives.
-class Problems {
-public:
-    Problems()
-        : m_sink(Log::addSink([this](Log::Level level, std::string_view line) {
-              if (level == Log::Level::Info) return;
-              std::lock_guard lock(m_mutex);
-              m_lines.emplace_back(line);
-          })) {}
-    ~Problems() { Log::removeSink(m_sink); }
-    std::vector<std::string> lines() const {
-        std::lock_guard lock(m_mutex);
-        return m_lines;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_lines;
-    int m_sink;
-};
 
 using Player = lt::test::ShippedLevelPlayer;
+using lt::test::Problems;
 
 constexpr float kCellar = -2.0f;  // the body's centre standing on the old house's cellar floor
 
