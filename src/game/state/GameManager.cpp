@@ -25,9 +25,9 @@ void GameManager::update() {
         }
     }
     // The session counts a key only when it reads exactly 1.
-    Store& store = progressStore(*this);
-    if (store.getInt(keys::kPutLiver) == 1) isTrainLiverAdded = true;
-    if (store.getInt(keys::kPutTrainPart) == 1) isTrainTrackAdded = true;
+    const LevelProgress progress(*this);
+    if (progress.getInt(keys::kPutLiver) == 1) isTrainLiverAdded = true;
+    if (progress.getInt(keys::kPutTrainPart) == 1) isTrainTrackAdded = true;
 
     if (isAdShow && !lastAd) {
         startRoutine(AdsRewarded());
