@@ -96,6 +96,30 @@ TEST(GameManager, StoredTrainKeysWaitForTheCakes) {
     EXPECT_EQ(w.log().count("ShowRewardedAd"), 1);
 }
 
+// Medium and Hard start every level from its level data: the railway part and the lever that an
+// earlier run fitted are not in place, so that run's keys must not complete this one.
+TEST(GameManager, InMediumAndHardAnEarlierRunsTrainKeysWaitForThisRunsPlacements) {
+    for (const char* mode : {"Medium", "Hard"}) {
+        SCOPED_TRACE(mode);
+        World w;
+        w.store().setString("Mode", mode);
+        w.store().setInt("Test/PutLiver", 1);
+        w.store().setInt("Test/PutTrainPart", 1);
+        ASSERT_TRUE(w.load(test::level(sessionObjects(true))));
+        w.step(5);
+        EXPECT_FALSE(w.obj("done")->activeSelf());
+        auto* im = w.get<InteractionManager>("im");
+        im->TrainPart = im->isTrainPart = true;
+        im->PutTrainPart();
+        w.step(3);
+        EXPECT_FALSE(w.obj("done")->activeSelf()) << "the lever is still to come";
+        im->liver = im->isLiver = true;
+        im->PutLiver();
+        w.step(2);
+        EXPECT_TRUE(w.obj("done")->activeSelf());
+    }
+}
+
 TEST(GameManager, DeathShowsTheGameOverScreenAndHidesThePlayer) {
     World w;
     ASSERT_TRUE(w.load(test::level(sessionObjects(false))));
