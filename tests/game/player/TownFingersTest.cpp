@@ -1,0 +1,76 @@
+// The touch look and the joystick in the shipped town, through the panels that take the screen for a
+// while (the keypad, the full-screen ads, the hints, the pause panel): every finger a panel swallows
+// is given back, and the look and the joystick work again once the panel has gone.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/PlayScript.h"
+#include "game/ShippedLevelPlayer.h"
+#include "game/player/FirstPersonMobileController.h"
+#include "runtime/anim/Animator.h"
+#include "support/World.h"
+
+using namespace lt;
+using namespace lt::game;
+using lt::test::playScript;
+using lt::test::World;
+using Player = lt::test::ShippedLevelPlayer;
+
+namespace {
+
+struct TownFingers : ::testing::Test {
+    World w;
+    void SetUp() override {
+        ASSERT_TRUE(w.loadLevel("Town"));
+        w.step(5);
+    }
+    FirstPersonMobileController& look() { return *w.get<FirstPersonMobileController>("player"); }
+    /// Stands at the keypad locker in H3 with the collect button usable.
+    void standAtTheLocker() {
+        Player p(w);
+        p.standAndLookAt({-48.5f, 0.5f}, "doorLeaf");  // something to collect: the button comes on
+        p.standAndLookAt({-14.5f, -11}, "locker");
+    }
+};
+
+}  // namespace
+
+TEST_F(TownFingers, AfterTheKeypadHasBeenOpenADragOnTheRightHalfStillTurnsTheView) {
+    standAtTheLocker();
+    // A look drag is under way when Collect opens the keypad, and its finger lifts while the keypad
+    // is open.
+    ASSERT_EQ("", playScript(w, R"(
+screen 1280 720
+down 7 1000 400
+wait 1
+expect field #player FirstPersonMobileController.rightFingerId == 7
+press #collect/button
+wait 3
+release #collect/button
+wait 0.5s
+up 7
+wait 0.5s
+)"));
+    ASSERT_TRUE(w.get<Animator>("locker/keypad")->GetBool("Slide"));
+    ASSERT_EQ("", playScript(w, R"(
+tap #locker/close
+wait 0.5s
+)"));
+    ASSERT_FALSE(w.get<Animator>("locker/keypad")->GetBool("Slide"));
+    const float pitch = look().cameraPitch;
+    EXPECT_EQ("", playScript(w, R"(
+screen 1280 720
+down 8 1000 400
+wait 1
+move 8 1000 300
+wait 1
+move 8 1000 200
+wait 1
+expect field #player FirstPersonMobileController.rightFingerId == 8
+up 8
+wait 1
+expect field #player FirstPersonMobileController.rightFingerId == -1
+)"));
+    EXPECT_GT(look().cameraPitch, pitch + 1) << "a drag down tilts the view down";
+}
