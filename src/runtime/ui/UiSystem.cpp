@@ -205,7 +205,9 @@ void UiSystem::afterEvents(Input& input, float) {
         c->pointerUp(pointerFor(*c, cap.fingerId, input.findTouch(cap.fingerId)->position), false, input);
         cap.control.reset();
     }
-    if (m_joystickFinger >= 0 && !input.findTouch(m_joystickFinger) && !m_forced.count(m_joystickFinger)) m_joystickFinger = -1;
+    if (m_joystickFinger >= 0 && !input.findRawTouch(m_joystickFinger) && !m_forced.count(m_joystickFinger)) m_joystickFinger = -1;
+    // A scripted press whose finger the game never saw (it went down while touches were blocked).
+    std::erase_if(m_forced, [&](const auto& f) { return input.findRawTouch(f.first) && !input.findTouch(f.first); });
 
     std::vector<Control*> held;
     for (const Capture& cap : m_captures) {
@@ -219,7 +221,7 @@ void UiSystem::afterEvents(Input& input, float) {
 
 // Scripted fingers count up from 1000, skipping ids a script's own fingers hold.
 int UiSystem::scriptFinger() {
-    while (m_input.findTouch(m_nextScriptFinger) || m_forced.count(m_nextScriptFinger)) ++m_nextScriptFinger;
+    while (m_input.findRawTouch(m_nextScriptFinger) || m_forced.count(m_nextScriptFinger)) ++m_nextScriptFinger;
     return m_nextScriptFinger++;
 }
 
@@ -260,6 +262,12 @@ bool UiSystem::holdJoystick(Vec2 deflection, bool release, std::string& error) {
     }
     auto* js = static_cast<Joystick*>(found->control);
     const Vec2 pos = found->rect.center() + deflection * found->rect.size() * 0.5f * js->handleRange;
+    // A panel took the scripted thumb from the joystick: it lifts, and a new one goes down.
+    const Touch* seen = m_joystickFinger >= 0 ? m_input.findTouch(m_joystickFinger) : nullptr;
+    if (m_joystickFinger >= 0 && m_input.findRawTouch(m_joystickFinger) && (!seen || seen->phase == TouchPhase::Canceled)) {
+        m_input.queueFingerUp(m_joystickFinger);
+        m_joystickFinger = -1;
+    }
     if (m_joystickFinger < 0) {
         m_joystickFinger = scriptFinger();
         m_forced[m_joystickFinger] = Ref<Component>(js);

@@ -8,7 +8,11 @@
 #include "game/PlayScript.h"
 #include "game/ShippedLevelPlayer.h"
 #include "game/player/FirstPersonMobileController.h"
+#include "game/state/GameManager.h"
+#include "runtime/ads/Ads.h"
 #include "runtime/anim/Animator.h"
+#include "runtime/input/Input.h"
+#include "runtime/ui/Controls.h"
 #include "support/World.h"
 
 using namespace lt;
@@ -73,4 +77,46 @@ wait 1
 expect field #player FirstPersonMobileController.rightFingerId == -1
 )"));
     EXPECT_GT(look().cameraPitch, pitch + 1) << "a drag down tilts the view down";
+}
+
+namespace {
+
+/// The town entered from the main menu, with the menu's ad service and its house ads.
+struct TownFromTheMenu : ::testing::Test {
+    World w;
+    void SetUp() override { ASSERT_TRUE(lt::test::enterTownFromTheMenu(w)); }
+    Ads& ads() { return *w.engine().service<Ads>(); }
+    Input& input() { return *w.engine().service<Input>(); }
+    /// Wins the level: the completion screen shows and the rewarded ad is asked for.
+    void completeTheLevel() {
+        auto& session = *w.get<GameManager>("session");
+        session.isYorbcakesColl = session.isTrainTrackAdded = session.isTrainLiverAdded = true;
+    }
+    /// A finger taps the full-screen ad's close control.
+    void closeTheAd() {
+        const auto close = ads().closeControl();
+        ASSERT_TRUE(close);
+        input().queueFingerDown(77, close->center());
+        w.step(2);
+        input().queueFingerUp(77);
+        w.step(2);
+    }
+};
+
+}  // namespace
+
+TEST_F(TownFromTheMenu, AJoystickLetGoWhileTheCompletionAdIsUpStopsTheWalkAtOnce) {
+    ASSERT_EQ("", playScript(w, "joystick 0 1\nwait 0.5s\n"));
+    completeTheLevel();
+    for (int i = 0; i < 30 && !ads().showingFullScreen(); ++i) w.step();
+    ASSERT_TRUE(ads().showingFullScreen());
+    ASSERT_EQ("", playScript(w, "joystick release\nwait 1s\n"));
+    closeTheAd();
+    ASSERT_FALSE(ads().showingFullScreen());
+    EXPECT_TRUE(w.obj("completedScreen")->activeInHierarchy());
+    EXPECT_EQ(w.get<Joystick>("joystick")->Vertical, 0);
+    const Vec3 at = w.obj("player")->transform().position();
+    w.stepSeconds(1);
+    const Vec3 now = w.obj("player")->transform().position();
+    EXPECT_LT(glm::distance(Vec2(at.x, at.z), Vec2(now.x, now.z)), 0.05f) << "the body walks on behind the completion screen";
 }

@@ -289,6 +289,39 @@ TEST_F(Controls, JoystickDeadZoneAndLengthClamp) {
     EXPECT_EQ(stick->Horizontal, 0.0f);
 }
 
+TEST_F(Controls, FingersReleasedToAPanelLetGoOfTheirControlsWithoutAClick) {
+    auto* stick = w.get<Joystick>("stick");
+    w.down(1, w.centre("button"));
+    w.down(2, w.centre("stick") + Vec2{0, 90});
+    w.step();
+    ASSERT_EQ(probe->downs, 1);
+    ASSERT_GT(stick->Vertical, 0.5f);
+    w.input->releaseFingers();
+    w.step();
+    EXPECT_EQ(probe->ups, 1);
+    EXPECT_EQ(stick->Vertical, 0.0f);
+    EXPECT_FALSE(w.input->getKey("E"));
+    // The fingers lift later: no click, and the joystick stays at rest.
+    w.move(2, w.centre("stick") + Vec2{0, -90});
+    w.step();
+    EXPECT_EQ(stick->Vertical, 0.0f);
+    w.up(1);
+    w.up(2);
+    w.step(2);
+    EXPECT_EQ(probe->hits, 0);
+    EXPECT_EQ(probe->ups, 1);
+    // The scripted joystick gets a new thumb after a release.
+    lt::test::Fingers f(w.engine);
+    f.joystick({0, 1});
+    w.step();
+    w.input->releaseFingers();
+    w.step();
+    EXPECT_EQ(stick->Vertical, 0.0f);
+    f.joystick({0, 1});
+    w.step(2);
+    EXPECT_NEAR(stick->Vertical, 1.0f, 1e-4);
+}
+
 TEST_F(Controls, SliderFollowsTheFingerAndPassesItsValue) {
     auto* slider = w.get<Slider>("slider");
     const UiRect r = w.rect("slider");
