@@ -84,8 +84,12 @@ namespace {
 /// The town entered from the main menu, with the menu's ad service and its house ads.
 struct TownFromTheMenu : ::testing::Test {
     World w;
-    void SetUp() override { ASSERT_TRUE(lt::test::enterTownFromTheMenu(w)); }
+    void SetUp() override {
+        ASSERT_TRUE(lt::test::enterTownFromTheMenu(w));
+        for (int i = 0; i < 120 && !ads().bannerArea(); ++i) w.step();  // the banner's load takes a moment
+    }
     Ads& ads() { return *w.engine().service<Ads>(); }
+    FirstPersonMobileController& look() { return *w.get<FirstPersonMobileController>("player"); }
     Input& input() { return *w.engine().service<Input>(); }
     /// Wins the level: the completion screen shows and the rewarded ad is asked for.
     void completeTheLevel() {
@@ -119,4 +123,25 @@ TEST_F(TownFromTheMenu, AJoystickLetGoWhileTheCompletionAdIsUpStopsTheWalkAtOnce
     w.stepSeconds(1);
     const Vec3 now = w.obj("player")->transform().position();
     EXPECT_LT(glm::distance(Vec2(at.x, at.z), Vec2(now.x, now.z)), 0.05f) << "the body walks on behind the completion screen";
+}
+
+TEST_F(TownFromTheMenu, ALookDragBegunUnderTheBannerTurnsTheViewAndClicksNoAd) {
+    ASSERT_TRUE(ads().bannerArea()) << "the town shows the banner";
+    const float pitch = look().cameraPitch;
+    w.log().clear();
+    EXPECT_EQ("", playScript(w, R"(
+screen 1280 720
+down 5 800 690
+wait 1
+move 5 800 600
+wait 1
+move 5 800 500
+wait 1
+up 5
+wait 2
+)"));
+    EXPECT_GT(look().cameraPitch, pitch + 1);
+    EXPECT_EQ(w.log().count("Banner view was clicked."), 0);
+    // A tap on the banner is still a click on it.
+    EXPECT_EQ("", playScript(w, "screen 1280 720\ndown 6 800 690\nwait 2\nup 6\nwait 2\nexpect log \"Banner view was clicked.\"\n"));
 }
