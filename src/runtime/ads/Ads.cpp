@@ -335,9 +335,28 @@ void Ads::frameBegin(float dt) {
     }
     readFingers();
     for (auto& event : std::exchange(m_events, {})) event();
+    reportInsets();
+}
+
+// The screen canvases keep clear of the banners: the input service tells them where they are.
+void Ads::reportInsets() {
+    Input* input = m_engine.service<Input>();
+    if (!input) return;
+    float top = 0, bottom = 0;
+    for (const auto& weak : m_objects) {
+        auto ad = weak.lock();
+        if (!ad || ad->m_format != AdFormat::Banner) continue;
+        const auto& banner = static_cast<const BannerView&>(*ad);
+        if (!banner.visible()) continue;
+        const AdRect r = bannerRect(banner);
+        if (banner.position() == AdPosition::Top) top = std::max(top, static_cast<float>(m_screenH) - r.min.y);
+        else bottom = std::max(bottom, r.max.y);
+    }
+    input->setScreenInsets(top, bottom);
 }
 
 void Ads::render() {
+    reportInsets();
     if (auto* overlay = m_engine.service<Overlay>()) drawOverlay(overlay->queue());
 }
 

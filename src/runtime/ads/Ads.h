@@ -231,6 +231,8 @@ private:
     void raiseImpression(const std::shared_ptr<AdObject>& ad);
     void tickLoads(float dt);
     void readFingers();
+    /// Tells the input service which strips of the screen the banners cover.
+    void reportInsets();
     /// How far a finger may slide and still tap, pixels.
     float tapSlop() const;
     /// While a full-screen ad is up, the game's controls and look see no fingers.

@@ -62,6 +62,11 @@ void Input::setScreenSize(int width, int height) {
     m_screenH = std::max(1, height);
 }
 
+void Input::setScreenInsets(float top, float bottom) {
+    m_insetTop = std::max(0.0f, top);
+    m_insetBottom = std::max(0.0f, bottom);
+}
+
 // --- Sources ---------------------------------------------------------------------------------------
 
 void Input::handleEvent(const SDL_Event& ev) {

@@ -88,6 +88,11 @@ public:
     void setScreenSize(int width, int height);
     int screenWidth() const { return m_screenW; }
     int screenHeight() const { return m_screenH; }
+    /// Strips along the top and bottom edges of the window, in pixels, that the screen canvases keep
+    /// clear of: the ad layer sets them to the height of the banners it shows; 0 when nothing is there.
+    void setScreenInsets(float top, float bottom);
+    float screenInsetTop() const { return m_insetTop; }
+    float screenInsetBottom() const { return m_insetBottom; }
 
     // --- Sources -----------------------------------------------------------------------------------
     /// Converts an SDL event and queues it. On desktop the left mouse button acts as one finger; SDL's
@@ -195,6 +200,8 @@ private:
 
     int m_screenW = 1280;
     int m_screenH = 720;
+    float m_insetTop = 0;
+    float m_insetBottom = 0;
     std::vector<InputEvent> m_queue;
     std::vector<InputEvent> m_batch;
     std::vector<InputEvent> m_applied;

@@ -13,6 +13,8 @@
 #include "runtime/anim/Animator.h"
 #include "runtime/input/Input.h"
 #include "runtime/ui/Controls.h"
+#include "runtime/ui/Graphic.h"
+#include "runtime/ui/UiSystem.h"
 #include "support/World.h"
 
 using namespace lt;
@@ -144,4 +146,30 @@ wait 2
     EXPECT_EQ(w.log().count("Banner view was clicked."), 0);
     // A tap on the banner is still a click on it.
     EXPECT_EQ("", playScript(w, "screen 1280 720\ndown 6 800 690\nwait 2\nup 6\nwait 2\nexpect log \"Banner view was clicked.\"\n"));
+}
+
+TEST_F(TownFromTheMenu, TheHudKeepsClearOfTheBannerOnPhoneAndTabletScreens) {
+    struct Screen {
+        int width, height;
+    };
+    UiSystem& ui = *w.engine().service<UiSystem>();
+    for (const Screen s : {Screen{1280, 720}, Screen{2340, 1080}, Screen{960, 540}, Screen{2048, 1536}}) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        input().setScreenSize(s.width, s.height);
+        w.step(3);
+        const auto banner = ads().bannerArea();
+        ASSERT_TRUE(banner);
+        int onScreen = 0;
+        auto check = [&](const Component& c) {
+            UiRect r;
+            if (!c.isActiveAndEnabled() || !ui.screenRect(c.gameObject(), r)) return;
+            if (r.max.x <= 0 || r.min.x >= float(s.width) || r.max.y <= 0 || r.min.y >= float(s.height)) return;  // parked off the screen
+            ++onScreen;
+            EXPECT_LE(r.max.y, banner->min.y + 0.5f) << c.gameObject().name() << " lies under the banner";
+        };
+        for (const Text* t : w.scene().findObjectsOfType<Text>()) check(*t);
+        for (const Control* c : w.scene().findObjectsOfType<Control>()) check(*c);
+        EXPECT_GE(onScreen, 12);
+    }
+    lt::test::expectControlsOnScreenAndApart(w, "under the banner", 8);
 }

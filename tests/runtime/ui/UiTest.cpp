@@ -119,6 +119,26 @@ TEST(Layout, AnchorsPivotSizeAndScaleOnAScaledCanvas) {
     EXPECT_FALSE(w.ui->screenRect(*w.obj("inner"), r));
 }
 
+TEST(Layout, CanvasesKeepClearOfTheStripsTheScreenInsetsCover) {
+    // A 1280×720 window with a 100-pixel strip covered at the top: the canvas (reference 1280×720,
+    // following the height) lays out in the 1280×620 below it.
+    UiWorld w;
+    w.load(R"({"objects": [{"id": "c", "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 1}], "children": [
+      {"id": "top", "components": [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 72]}]},
+      {"id": "bottom", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0], "sizeDelta": [0, 72]}]}]}]})");
+    w.step();
+    expectRect(w.rect("top"), {0, 648}, {1280, 720});
+    w.input->setScreenInsets(100, 0);
+    expectRect(w.rect("top"), {0, 558}, {1280, 620});
+    expectRect(w.rect("bottom"), {0, 0}, {1280, 62});
+    w.input->setScreenInsets(0, 50);
+    expectRect(w.rect("bottom"), {0, 50}, {1280, 50 + 72 * 670.0f / 720});
+    Vec2 p;
+    std::string error;
+    ASSERT_TRUE(w.ui->canvasToScreen({0, 0}, p, error));
+    EXPECT_EQ(p, Vec2(0, 50));
+}
+
 TEST_F(Controls, TwoFingersOnOneButtonAreCapturedEachWithItsOwnEvents) {
     const Vec2 b = w.centre("button");
     w.down(1, b);
