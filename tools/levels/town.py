@@ -7,6 +7,7 @@
 import math, os
 from lt_level import *
 from icons import write_icons
+from devices import write_devices
 
 ROOT=os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),"..",".."))
 
@@ -242,7 +243,9 @@ A(o("fireBoxBack",[cube("#a01818")],position=[29.75,1.5,37],scale=[0.1,0.9,0.7])
 A(item("bmtKey","BmtKey",[29.6,1.5,37],[0.08,0.3,0.12],"#d8b040",grab=[2,1.5,3]))
 A(o("glass",[cube("#a0d0ff60"),c("BoxCollider")],tag="Interactable",position=[29.4,1.5,37],scale=[0.05,0.9,0.7]))
 A(story("fireBoxZone","FireBox","The glass needs something heavy. Find the axe.",2,[27.8,1,37],comment="checkpoint: position"))
-A(visual("clockFace",[40,5.2,29.75],[2.2,2.2,0.1],"#d0d0c0","cylinder",rotation=[90,0,0]))
+A(visual("clockFace",[40,5.45,29.75],[1.0,1.0,0.1],"#d0d0c0","cylinder",rotation=[90,0,0]))
+# The board under the clock where the locker's four code lamps hang, each over its plate of marks.
+A(visual("codeBoard",[40,4.4,29.77],[3.4,1.5,0.04],"#2a2c30"))
 A(solid("benchHall",[44,0.25,40],[3,0.5,0.6],"#5a4a3a",layer="Default"))
 
 # --- The platform, the fence with its gate, the railway line and the train --------------------------
@@ -324,7 +327,7 @@ H3=([-14,0,-11],-90)
 LOCKER=at(*H3,[0,1,2.9]); LOCKER_YAW=H3[1]+180
 A(inst("locker","KeypadLocker",LOCKER,yaw=LOCKER_YAW,comment="the code shows as four coloured lamps on the station clock",
        overrides=dict({"locker":{"components":[{"type":"Locker","player":"#/player"}]}},
-                      **{"ball%d"%k:{"position":local_of(LOCKER,LOCKER_YAW,[38.85+0.75*k,5.2,29.6])} for k in range(4)})))
+                      **{"ball%d"%k:{"position":local_of(LOCKER,LOCKER_YAW,[38.875+0.75*k,4.75,29.6]),"rotation":[0,-LOCKER_YAW,0]} for k in range(4)})))
 for k,x in enumerate([-2.1,2.1]): A(solid("lockerSide%d"%k,at(LOCKER,LOCKER_YAW,[x,0.4,-0.3]),[0.1,2.8,1.2],"#3a3e44",rotation=[0,LOCKER_YAW,0]))
 LEVER_AT=at(LOCKER,LOCKER_YAW,[-1.2,-0.85,-0.3])
 # The power installation on a wall north of the store's back room; the switch lever lies in H2, the
@@ -531,5 +534,6 @@ level={"comment":"The town, the first level. Spawn at the bus stop (south); the 
        "objects":objs}
 write_level(ROOT+"/assets/levels/Town.json", level)
 write_icons()
+write_devices()
 for name,tpl in [("House",house_template()),("StreetLamp",lamp_template()),("Tree",tree_template()),("Train",train_template())]:
     write_template(ROOT+"/assets/templates/%s.json"%name, tpl)
