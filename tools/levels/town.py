@@ -338,8 +338,26 @@ A(inst("power","PowerLever",POWER,overrides={"switchBox":{"tag":"Interactable"},
                                               "plug":{"position":local_of(POWER,0,[20.4,0.3,10.5])},
                                               "switchOn":{"components":[{"type":"SwitchOnTrigger","coldDrinkMachine":"#/drinkMachine"}]}}))
 STORE=([14,0,12],90)
+# Its one item is the rail yard's gate key: shown in its window, and given out on the tray at chest
+# height in front of its face, where the player looks when buying, so that Pick takes it from there.
+GOLD={"_Color":"#e8c040","_EmissionColor":"#4a3806"}
+def key_shape(prefix):
+    """A key about 0.36 m long lying across local x, facing -z: the bow, the blade and two teeth."""
+    return [o(prefix+"Bow",[c("MeshRenderer", mesh="cylinder", material=GOLD)],position=[-0.12,0,0],rotation=[90,0,0],scale=[0.14,0.03,0.14]),
+            o(prefix+"Blade",[c("MeshRenderer", mesh="cube", material=GOLD)],position=[0.05,0,0],scale=[0.22,0.04,0.03]),
+            o(prefix+"Tooth0",[c("MeshRenderer", mesh="cube", material=GOLD)],position=[0.11,-0.04,0],scale=[0.03,0.06,0.03]),
+            o(prefix+"Tooth1",[c("MeshRenderer", mesh="cube", material=GOLD)],position=[0.15,-0.04,0],scale=[0.03,0.06,0.03])]
+A(o("yardKey",[c("BoxCollider", size=[0.6,0.4,0.3], center=[0.02,0,0]),c("Rigidbody", mass=0.2, isKinematic=True)],
+    name="Yard gate key",tag="ElectricityDoorKey",layer="Item",active=False,children=key_shape("yardKey"),
+    comment="the drink machine's item, kept hidden: the machine shows a copy on its tray"))
 A(inst("drinkMachine","DrinkMachine",at(*STORE,[-2.5,0,2.8]),yaw=STORE[1],tag="Interactable",comment="its one item: the rail yard's gate key",
-       overrides={"drink":{"tag":"ElectricityDoorKey","name":"Yard gate key"},"coinsLabel":{"position":[160,-190,0]}}))
+       components=[{"type":"ColdMachineTrigger","machineObjects":["#/yardKey"],
+                    "warning":"You need 20 coins for the yard gate key. Coins lie along the streets.",
+                    "givenText":"The yard gate key is on the tray: press Pick to take it."}],
+       overrides={"tray":{"position":[0,1.15,-0.62]},
+                  "drinkOnShow":{"scale":[1,1,1],"components":[{"type":"MeshRenderer","enabled":False}],
+                                 "children":key_shape("keyOnShow")},
+                  "coinsLabel":{"position":[160,-190,0]}}))
 COINS=[(-6.5,-55),(6.5,-40),(-6.5,-25),(6.5,-14),(-20,3),(20,-3),(-35,-2),(-6.5,20),(12,25),(-40,26)]
 for k,(x,z) in enumerate(COINS):
     A(o("coinMark%d"%k,[emissive("#806010","#403008")],position=[x,0.015,z],scale=[0.8,0.01,0.8]))

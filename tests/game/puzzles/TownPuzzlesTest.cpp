@@ -6,7 +6,11 @@
 #include <string>
 
 #include "game/ShippedLevelPlayer.h"
+#include "game/interaction/ObjectHold.h"
+#include "game/interaction/RaycastObject.h"
+#include "game/puzzles/ColdMachineTrigger.h"
 #include "game/puzzles/Locker.h"
+#include "game/state/InteractionManager.h"
 #include "runtime/render/MeshRenderer.h"
 #include "runtime/ui/Graphic.h"
 #include "support/World.h"
@@ -30,6 +34,29 @@ int readMarks(World& w, const std::string& prefix) {
     const bool bar = w.obj(prefix + "zero")->activeInHierarchy();
     if (bar) return dots == 0 ? 0 : -1;
     return dots == 0 ? -1 : dots;
+}
+
+/// Fits the switch lever and the plug at the power wall, picks up four coins along the main street and
+/// presses Collect at the drink machine, looking at its face.
+void buyTheYardKey(World& w, Player& p) {
+    p.standAndLookAt({-16, -28}, "power/switchLever");  // on H2's table
+    p.tap("pick/button");
+    p.standAndLookAt({21, 16}, "power/switchBox");  // the power wall behind the store
+    p.hold("collect/button", 3);
+    p.standAndLookAt({20.4f, 12.2f}, "power/plug");  // the store's back room
+    p.tap("pick/button");
+    p.standAndLookAt({22.5f, 16}, "power/socket");
+    p.hold("collect/button", 3);
+    w.step(3);
+    ASSERT_FALSE(w.get<ColdMachineTrigger>("drinkMachine")->isElectricityOff);
+    const Vec2 spots[] = {{-5, -55}, {5, -40}, {-5, -25}, {5, -14}};
+    for (int k = 0; k < 4; ++k) {
+        p.standAndLookAt(spots[k], ("coin" + std::to_string(k)).c_str());
+        p.hold("collect/button", 2);
+    }
+    p.standAndLookAt({14.8f, 14.5f}, "drinkMachine/cabinet");
+    p.hold("collect/button", 2);
+    w.step(3);
 }
 
 }  // namespace
@@ -85,4 +112,32 @@ TEST(TownPuzzles, TheCodeLampsAndTheKeypadKeysTellTheCodeByColourAndByDots) {
     w.stepSeconds(0.5f);
     for (int d : code) p.tap(("locker/key" + std::to_string(d)).c_str());
     EXPECT_TRUE(w.get<Locker>("locker")->codeIsCorrect);
+}
+
+// What the machine gives is shown in its window, comes out where the player is looking, says what it
+// is, and is taken from there with Pick.
+TEST(TownPuzzles, TheDrinkMachineHandsTheYardKeyOutWhereThePlayerLooks) {
+    World w;
+    ASSERT_TRUE(w.loadLevel("Town"));
+    w.step(5);
+    Player p(w);
+    EXPECT_TRUE(w.obj("drinkMachine/drinkOnShow")->activeInHierarchy()) << "the key on show in the machine";
+    p.standAndLookAt({14.8f, 14.5f}, "drinkMachine/cabinet");
+    p.hold("collect/button", 2);
+    EXPECT_EQ(w.get<Text>("drinkMachine/machineWarning")->text, "No electricity, Maybe check back side for Switch");
+
+    buyTheYardKey(w, p);
+    GameObject* key = w.scene().findWithTag("ElectricityDoorKey");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->name(), "Yard gate key");
+    EXPECT_FALSE(w.obj("drinkMachine/drinkOnShow")->activeInHierarchy());
+    EXPECT_TRUE(w.obj("drinkMachine/machineWarning")->activeInHierarchy());
+    EXPECT_EQ(w.get<Text>("drinkMachine/machineWarning")->text, "The yard gate key is on the tray: press Pick to take it.");
+    w.stepSeconds(1);
+    EXPECT_GT(key->transform().position().y, 0.9f) << "it stays on the tray";
+    EXPECT_EQ(w.get<RaycastObject>("player")->current(), key) << "in view without looking elsewhere";
+    p.tap("pick/button");
+    auto& hold = *w.get<ObjectHold>("hold");
+    EXPECT_TRUE(hold.isObjPicked);
+    EXPECT_EQ(hold.pickObj.get(), key);
 }
