@@ -49,6 +49,10 @@ void FirstPersonMobileController::describe(Describe<FirstPersonMobileController>
     d.field("cameraTransform", &FirstPersonMobileController::cameraTransform, "the camera object (pitch)");
     d.field("cameraSensitivity", &FirstPersonMobileController::cameraSensitivity, "look sensitivity (5)");
     d.field("isCamDisable", &FirstPersonMobileController::isCamDisable, "look switched off (false)");
+    d.state("rightFingerId", &FirstPersonMobileController::rightFingerId, "the look finger, -1 when none");
+    d.state("halfScreenWidth", &FirstPersonMobileController::halfScreenWidth, "half the screen width taken at start, pixels");
+    d.state("lookInput", &FirstPersonMobileController::lookInput, "this frame's look, degrees");
+    d.state("cameraPitch", &FirstPersonMobileController::cameraPitch, "the camera's pitch, degrees, positive tilts down");
 }
 
 }  // namespace lt::game
