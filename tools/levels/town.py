@@ -290,14 +290,15 @@ POLICE=[("policeMain",[0,0,-20],[(-24,-4),(3,0),(-3,14),(4,28)]),("police1",[-22
         ("police2",[22,0,26],[(-14,-2),(-4,2),(6,-2),(16,2)]),("police3",[-12,0,26],[(-14,-2),(-4,2),(6,-2),(12,2)]),
         ("police4",[0,0,-50],[(-22,-6),(0,-8),(22,-6),(0,2)])]
 for id,pos,pts in POLICE: A(inst(id,"ChaserEnemy",pos,active=False,overrides=patrol(pts)))
-# The yard's watcher keeps to the middle of the yard, at least 12 m from the one gap in the inner
-# fence (x = -50): the way to the railway part is never stood in.
+# The yard's watcher keeps to the east half of the yard: its spots lie at least 12 m from the one gap
+# in the inner fence (x = -50), so the way to the railway part is never stood in, and 8 m from where
+# the portal door's second door may open, so nobody steps out into its arms.
 A(inst("watcher","ConeViewPatroller",[-36,0,39],comment="the rail yard's watcher: a threat, caught by walking into it",
-       overrides={"p0":{"position":[9,0,7]},"p1":{"position":[3,0,-5]},"p2":{"position":[-4,0,6]}}))
-# The bell monster wanders the north of the park round the pond, 20 m and more from the gate and from
-# the shed with the axe, so the way in and out of the shed stays clear of it.
-A(inst("monster","BellMonster",[60,0,6],comment="the park's bell monster, round the pond",
-       overrides={"s0":{"position":[-8,0,6]},"s1":{"position":[0,0,10]},"s2":{"position":[8,0,-2]},"s3":{"position":[2,0,-8]}}))
+       overrides={"p0":{"position":[10,0,-7]},"p1":{"position":[0,0,-6]},"p2":{"position":[12,0,8]},"p3":{"position":[5,0,-7]}}))
+# The bell monster wanders the south-east corner of the woods, 16 m and more from the shed with the
+# axe, the portal gadget, the well and the height scaler, so the ways to them stay clear of it.
+A(inst("monster","BellMonster",[66,0,-40],comment="the park's bell monster, in the south-east of the woods",
+       overrides={"s0":{"position":[-4,0,-4]},"s1":{"position":[4,0,-6]},"s2":{"position":[5,0,6]},"s3":{"position":[-3,0,4]}}))
 A(inst("thrower","ProjectilePatroller",[7,0,19],comment="scenery: a figure loitering by the store that never turns on the player",
        components=[{"type":"enemyPaterolling","sightRange":0,"attackRange":0}]))
 A(inst("platformWalk","WaypointWalker",[-20,0.2,52],comment="walks the platform's length",

@@ -18,7 +18,7 @@ using namespace lt::test;
 
 namespace {
 
-int indexLines(World& w) { return w.log().count("0") + w.log().count("1") + w.log().count("2"); }
+int indexLines(World& w) { return w.log().count("0") + w.log().count("1") + w.log().count("2") + w.log().count("3"); }
 
 std::vector<Json> watcherLevel(Vec3 at) {
     return {floor(), player(at), object("watcher", Json::array(), {{"template", "ConeViewPatroller"}})};

@@ -205,7 +205,10 @@ TEST(TownEnemies, TheBellMonsterRingsAsItTurnsOnThePlayerGlowsAndIsOutrun) {
     std::string error;
     ControlDriver& joystick = *w.engine().service<Input>()->controlDriver();
     ASSERT_TRUE(joystick.holdJoystick({0, 0.5f}, false, error)) << error;
-    for (int frame = 0; frame < 4 * 60 && !monster.isChasing; ++frame) w.step();
+    for (int frame = 0; frame < 8 * 60 && !monster.isChasing; ++frame) {
+        face(w, yawTowards(w.obj("player")->transform().position(), body.position()));
+        w.step();
+    }
     ASSERT_TRUE(joystick.holdJoystick({0, 0}, true, error)) << error;
     ASSERT_TRUE(monster.isChasing);
     w.step();

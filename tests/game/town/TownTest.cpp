@@ -629,7 +629,8 @@ TEST(Town, TheTownsOtherRoamingEnemiesKeepMoving) {
     for (size_t i = 0; i < roamers.size(); ++i) {
         SCOPED_TRACE(roamers[i]);
         EXPECT_GT(roamed[i].walked, 10) << "goes about";
-        EXPECT_LE(roamed[i].longestStill, 10.0f) << "never stands still for long";
+        // The watcher waits 4 s at each of its spots and may draw the same spot again: four waits.
+        EXPECT_LE(roamed[i].longestStill, roamers[i] == "watcher/enemy" ? 16.5f : 10.0f) << "never stands still for long";
     }
     EXPECT_EQ(problems.lines(), std::vector<std::string>{});
 }
