@@ -300,7 +300,7 @@ A(inst("watcher","ConeViewPatroller",[-36,0,39],comment="the rail yard's watcher
 A(inst("monster","BellMonster",[66,0,-40],comment="the park's bell monster, in the south-east of the woods",
        overrides={"s0":{"position":[-4,0,-4]},"s1":{"position":[4,0,-6]},"s2":{"position":[5,0,6]},"s3":{"position":[-3,0,4]}}))
 A(inst("thrower","ProjectilePatroller",[7,0,19],comment="scenery: a figure loitering by the store that never turns on the player",
-       components=[{"type":"enemyPaterolling","sightRange":0,"attackRange":0}]))
+       components=[{"type":"enemyPaterolling","sightRange":0,"attackRange":0,"projectile":None}]))
 A(inst("platformWalk","WaypointWalker",[-20,0.2,52],comment="walks the platform's length",
        overrides={"w0":{"position":[0,0,-1.5]},"w1":{"position":[26,0,-1.5]},"w2":{"position":[26,0,1.5]},"w3":{"position":[0,0,1.5]}}))
 A(inst("woodsWalker","RandomWalker",[58,0,-27],active=False,comment="asleep in the woods by the shed until the player passes the park entrance"))

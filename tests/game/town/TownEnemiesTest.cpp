@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,41 @@ TEST(TownEnemies, OnHardThePoliceAreReleasedOutOfThePlayersSightAtLeastTwentyMet
         w.stepSeconds(5);
         EXPECT_FALSE(caught(w)) << "nobody is caught in the first seconds after the release";
     }
+}
+
+TEST(TownEnemies, ContinuingAtTheFireBoxThePoliceComeOutWithTheirWhistlesAndKeepTheirDistance) {
+    const std::string dataDir = lt::test::makeTempDir();
+    {
+        World w(dataDir);
+        w.store().setString("Mode", "Easy");
+        ASSERT_TRUE(w.loadLevel("Town"));
+        w.step(5);
+        Player p(w);
+        w.obj("player")->transform().setPosition({0, 1, -38});  // the cut scene
+        w.stepSeconds(1);
+        p.standAndLookAt({51.2f, -22}, "axe");
+        p.tap("pick/button");
+        p.standAndLookAt({27.8f, 37}, "glass");  // the fire box: a checkpoint by the station road's patrol
+        p.hold("collect/button", 3);
+        w.stepSeconds(1);
+    }
+    {
+        World again(dataDir);
+        ASSERT_TRUE(again.loadLevel("Town"));
+        again.step(5);
+        const Vec3 at = again.obj("player")->transform().position();
+        ASSERT_LT(glm::distance(flat(at), Vec2(27.8f, 37)), 1.0f) << "back at the fire box";
+        int out = 0;
+        for (const char* id : kPolice) {
+            if (!again.obj(id)->activeSelf()) continue;
+            ++out;
+            EXPECT_GE(glm::distance(flat(again.obj(std::string(id) + "/witchAi")->transform().position()), flat(at)), 20.0f) << id;
+        }
+        EXPECT_EQ(out, 3);
+        EXPECT_EQ(again.engine().service<Audio>()->playCount("whistle"), out);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
 }
 
 TEST(TownEnemies, SeenByAnOfficerThePlayerTurnsAwayWalksOffAndTheOfficerGivesUp) {
@@ -245,6 +281,13 @@ TEST(TownEnemies, NoEnemyStandsInTheWayToTheShedOrThroughTheYardsInnerFence) {
     }
     EXPECT_GT(nearestToGap, 8.0f) << "the watcher keeps away from the gap to the railway part";
     EXPECT_GT(nearestToShedWay, 12.0f) << "the monster's round keeps clear of the way to the shed";
+    // The loiterer by the store throws nothing, even at a player who walks right through it.
+    const Vec3 loiterer = w.obj("thrower")->transform().position();
+    player.transform().setPosition({loiterer.x, 1, loiterer.z});
+    w.stepSeconds(2);
+    int stones = 0;
+    for (GameObject* o : w.scene().roots()) stones += o->name() == "Stone" && o->activeSelf();
+    EXPECT_EQ(stones, 0);
     // The bodies of the town's figures let the player through: none can wall a way off.
     for (const char* body : {"watcher/enemy", "thrower", "platformWalk/walker", "woodsWalker", "policeMain/witchAi"})
         EXPECT_TRUE(w.obj(body)->getComponent<CapsuleCollider>()->isTrigger) << body;
