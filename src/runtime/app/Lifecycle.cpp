@@ -125,12 +125,13 @@ void App::queueNotice() {
     // One unit per 360 pixels of the short side, as the ads measure: the same size on every phone.
     const float d = std::max(1.0f, std::min(w, h) / 360.0f);
     if (!m_font) m_font = std::make_unique<Font>();
-    const auto picture = m_font->render(m_notice, static_cast<int>(std::lround(12 * d)), static_cast<int>(w * 0.7f));
-    const Vec2 size = picture ? Vec2(picture->width, picture->height) : Vec2(w * 0.5f, 14 * d);
-    // Under a top banner's strip (50 units), clear of the joystick and the buttons at the bottom.
-    const float pad = 8 * d;
-    const Vec2 max{std::round((w + size.x) / 2 + pad), std::round(h - 58 * d)};
-    const Vec2 min{std::round((w - size.x) / 2 - pad), max.y - size.y - 2 * pad};
+    // Low in the middle, between the joystick and the buttons, above the game's saving label: clear
+    // of the announcement line and of a top banner.
+    const auto picture = m_font->render(m_notice, static_cast<int>(std::lround(11 * d)), static_cast<int>(w * 0.44f));
+    const Vec2 size = picture ? Vec2(picture->width, picture->height) : Vec2(w * 0.4f, 14 * d);
+    const float pad = 7 * d;
+    const Vec2 min{std::round((w - size.x) / 2 - pad), std::round(30 * d)};
+    const Vec2 max{std::round((w + size.x) / 2 + pad), min.y + size.y + 2 * pad};
     OverlayQueue& q = overlay->queue();
     q.push({min, max, kPanel, nullptr, {0, 0}, {1, 1}, kNoticeLayer});
     q.push({min, {min.x + 3 * d, max.y}, kAccent, nullptr, {0, 0}, {1, 1}, kNoticeLayer});

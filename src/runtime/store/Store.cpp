@@ -201,10 +201,10 @@ std::string Store::problemText() const {
     switch (m_problem) {
     case Problem::None: return {};
     case Problem::DiskFull: return "Progress is not being saved: the disk is full. Free some space; the game keeps trying.";
-    case Problem::ReadOnly: return "Progress will not be saved: the game's data folder is read-only.";
+    case Problem::ReadOnly: return "Progress will not be saved: the data folder is read-only.";
     case Problem::InUse:
         return "Progress is not saved yet: another program is using the save file. The game keeps trying.";
-    case Problem::NoFolder: return "Progress will not be saved: the game's data folder cannot be created.";
+    case Problem::NoFolder: return "Progress will not be saved: the data folder cannot be created.";
     case Problem::CannotWrite: return "Progress is not being saved: the save file cannot be written. The game keeps trying.";
     }
     return {};

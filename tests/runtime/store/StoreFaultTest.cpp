@@ -358,7 +358,7 @@ TEST_F(StoreFaultTest, AReadOnlyFolderShowsTheSaveAndSaysProgressWillNotBeSaved)
         EXPECT_EQ(game->store->getInt("PutTrainPart"), killedBefore ? 1 : 0);
         game->store->setInt("PutLiver", 1);
         game->frame();
-        EXPECT_EQ(game->app->notice(), "Progress will not be saved: the game's data folder is read-only.");
+        EXPECT_EQ(game->app->notice(), "Progress will not be saved: the data folder is read-only.");
         EXPECT_TRUE(game->noticeShown());
         game->engine.shutdown();
         EXPECT_NE(game->app->lastMessage().find("1 change to your progress could not be saved"), std::string::npos);
