@@ -13,20 +13,20 @@ bool readTextFile(const std::string& path, size_t maxBytes, std::string& out, st
     // empty stream.
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-        error = "cannot read the file (it does not exist or is not readable)";
+        error = "it does not exist or is not readable";
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file (a device, a pipe or a socket)";
+        error = S_ISDIR(st.st_mode) ? "it is a folder, not a file" : "it is not a regular file (a device, a pipe or a socket)";
         return false;
     }
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        error = "is " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(maxBytes) + " a file may have";
+        error = "it is " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(maxBytes) + " it may have";
         return false;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "cannot read the file";
+        error = "it cannot be read";
         return false;
     }
     // Read at most one byte past the limit, in case the file grew since stat.
@@ -36,11 +36,11 @@ bool readTextFile(const std::string& path, size_t maxBytes, std::string& out, st
     char extra;
     while (out.size() <= maxBytes && in.get(extra)) out.push_back(extra);
     if (out.size() > maxBytes) {
-        error = "is more than the " + std::to_string(maxBytes) + " bytes a file may have";
+        error = "it is more than the " + std::to_string(maxBytes) + " bytes it may have";
         return false;
     }
     if (in.bad()) {
-        error = "cannot read the file";
+        error = "it cannot be read";
         return false;
     }
     return true;

@@ -13,8 +13,9 @@ namespace lt {
 
 using Json = nlohmann::json;
 
-/// Reads a whole regular file of at most `maxBytes` bytes. False with `error` when the path is not a
-/// regular file (a folder, a device such as /dev/zero, a pipe), is larger, or cannot be read.
+/// Reads a whole regular file of at most `maxBytes` bytes. False with `error` ("it is a folder, not a
+/// file") when the path is not a regular file (a folder, a device such as /dev/zero, a pipe), is
+/// larger, or cannot be read.
 bool readTextFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error);
 
 /// Parses `text`, whose arrays and objects may nest at most `maxDepth` deep. False with `error`

@@ -337,7 +337,7 @@ private:
         }
         std::string text, problem;
         if (!readTextFile(path, limits::kFileBytes, text, problem)) {
-            err(file, ptr, "template \"" + name + "\" (" + path + ") " + problem);
+            err(file, ptr, "cannot read template \"" + name + "\" (" + path + "): " + problem);
             return nullptr;
         }
         Json t;
@@ -714,8 +714,11 @@ void prepareInto(const LevelSource& source, std::atomic<float>* progress, Prepar
         doc = *source.inlineJson;
     } else {
         std::string text, problem;
-        if (!readTextFile(source.file, limits::kFileBytes, text, problem) ||
-            !parseJsonText(text, limits::kJsonDepth, doc, problem)) {
+        if (!readTextFile(source.file, limits::kFileBytes, text, problem)) {
+            errors.push_back({source.file, "", "cannot read the level file: " + problem});
+            return;
+        }
+        if (!parseJsonText(text, limits::kJsonDepth, doc, problem)) {
             errors.push_back({source.file, "", problem});
             return;
         }
