@@ -36,8 +36,11 @@ int validateFiles(const app::Options& o, const std::string& assetsDir) {
     int bad = 0;
     for (const std::string& f : o.validate) {
         const PrepareResult r = prepareLevel({assetsDir, f, {}, nullptr});
+        for (const LevelError& w : r.warnings)
+            std::printf("%s: %s: warning: %s\n", w.file.c_str(), w.pointer.empty() ? "/" : w.pointer.c_str(), w.message.c_str());
         if (r.ok()) {
-            std::printf("%s: ok (%zu objects)\n", f.c_str(), preparedObjectCount(*r.level));
+            std::printf("%s: ok (%zu objects%s)\n", f.c_str(), preparedObjectCount(*r.level),
+                        r.warnings.empty() ? "" : (", " + std::to_string(r.warnings.size()) + " warning(s)").c_str());
         } else {
             ++bad;
             std::fputs(r.errorText().c_str(), stdout);
