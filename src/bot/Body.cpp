@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "runtime/ads/Ads.h"
 #include "runtime/audio/Audio.h"
@@ -36,9 +38,11 @@ void Body::setPlayer(const std::string& bodyId, const std::string& eyesId) {
     m_eyesId = eyesId;
 }
 
+// Fingers that stay down have ids of their own (the thumb 700, the look 701 and 702 by turns, a
+// hold 703); taps take 710-799 in turn, each lifting long before its id comes round again.
 int Body::nextFinger() {
     const int id = m_nextFinger++;
-    if (m_nextFinger > 799) m_nextFinger = 700;
+    if (m_nextFinger > 799) m_nextFinger = 710;
     return id;
 }
 
@@ -61,8 +65,9 @@ void Body::beginFrame(Input& input, float dt) {
         m_lastYaw = y;
         m_lastPitch = p;
     }
+    m_draggedLastFrame = m_lastDrag != Vec2{0};
     m_lastDrag = Vec2{0};
-    if (m_look.id >= 0 && ++m_lookIdle > 20) stopLooking();
+    if (m_look.id >= 0 && (m_look.liftWanted || ++m_lookIdle > 20)) stopLooking();
 }
 
 void Body::endFrame() {}
@@ -111,10 +116,8 @@ GameObject* Body::lookingAt() const {
 }
 
 bool Body::looksAt(const GameObject& target) const {
-    const GameObject* o = lookingAt();
-    if (!o) return false;
-    // The view rests on the target, on a part of it, or on what it is a part of.
-    return o == &target || o->transform().isChildOf(target.transform()) || target.transform().isChildOf(o->transform());
+    // Exactly that object: a cake lying in a drawer is not the drawer.
+    return lookingAt() == &target;
 }
 
 bool Body::canSee(Vec3 point, const GameObject* target) const {
@@ -129,6 +132,16 @@ bool Body::canSee(Vec3 point, const GameObject* target) const {
     if (!target || !hit.object) return false;
     return hit.object == target || hit.object->transform().isChildOf(target->transform()) ||
            target->transform().isChildOf(hit.object->transform());
+}
+
+bool Body::clearLine(Vec3 from, Vec3 to) const {
+    Physics* physics = m_engine.service<Physics>();
+    if (!physics) return true;
+    const Vec3 d = to - from;
+    const float len = glm::length(d);
+    if (len < 1e-3f) return true;
+    RaycastHit hit;
+    return !physics->raycast(from, d / len, len, m_viewLayers, hit, QueryTriggers::Ignore);
 }
 
 Control* Body::shownControl(const std::string& id, Vec2* centre) const {
@@ -216,7 +229,7 @@ void Body::stick(Vec2 deflection) {
         // The thumb goes down on the stick's middle: a finger landing anywhere else on it would
         // already deflect it.
         if (ui->controlAt(r.center()) != js) return;
-        m_stickFinger = nextFinger();
+        m_stickFinger = 700;
         m_input->queueFingerDown(m_stickFinger, r.center());
         return;
     }
@@ -244,26 +257,37 @@ void Body::turnToward(float yawDegrees, float pitchDegrees) {
     if (std::fabs(pitchDegrees) > 0.3f) drag.y = std::clamp(-0.7f * pitchDegrees / m_gainY, -kMaxDragPixels, kMaxDragPixels);
     if (drag == Vec2{0}) return;
     m_lookIdle = 0;
+    if (m_look.liftWanted) return;  // lifting: a still frame first
     if (m_look.id < 0) {
         m_look.at = lookSpot();
-        m_look.id = nextFinger();
+        m_look.id = m_lookTurn = m_lookTurn == 701 ? 702 : 701;
         m_input->queueFingerDown(m_look.id, m_look.at);
         return;
     }
     const Vec2 to = m_look.at + drag;
-    // Out of room on the look half: lift the finger; it goes down again in the middle next frame.
+    // Out of room on the look half: the finger lifts (after a still frame) and goes down again in
+    // the middle.
     if (to.x < w * 0.52f || to.x > w * 0.97f || to.y < h * 0.05f || to.y > h * 0.85f) {
         stopLooking();
         return;
     }
+    m_look.liftWanted = false;
     m_look.at = to;
     m_input->queueFingerMove(m_look.id, to);
     m_lastDrag = drag;
 }
 
+// The look keeps the last drag it was given and turns by it again in the frame a new look finger
+// goes down, so a finger lifts only after a frame held still, which sets the drag to nothing.
 void Body::stopLooking() {
-    if (m_look.id >= 0 && m_input) m_input->queueFingerUp(m_look.id);
+    if (m_look.id < 0) return;
+    if (m_draggedLastFrame || m_lastDrag != Vec2{0}) {
+        m_look.liftWanted = true;
+        return;
+    }
+    if (m_input) m_input->queueFingerUp(m_look.id);
     m_look.id = -1;
+    m_look.liftWanted = false;
 }
 
 bool Body::tap(const std::string& id) {
@@ -278,7 +302,7 @@ bool Body::tap(const std::string& id) {
 bool Body::press(const std::string& id) {
     Vec2 at;
     if (!m_input || m_pressFinger >= 0 || !shownControl(id, &at)) return false;
-    m_pressFinger = nextFinger();
+    m_pressFinger = 703;
     m_input->queueFingerDown(m_pressFinger, at);
     return true;
 }

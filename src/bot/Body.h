@@ -52,10 +52,12 @@ public:
     float pitch() const;    ///< degrees, positive looking down
     /// The object the player looks at within reach (the object of its rigid body), or none.
     GameObject* lookingAt() const;
-    /// Whether the view rests on `target` or on a part of it.
+    /// Whether the view rests on `target` (the object the ray's collider belongs to, or its body's).
     bool looksAt(const GameObject& target) const;
     /// Whether a straight line from the eyes to `point` passes nothing solid (on the view layers).
     bool canSee(Vec3 point, const GameObject* target = nullptr) const;
+    /// Whether nothing solid (on the view layers) stands between two points.
+    bool clearLine(Vec3 from, Vec3 to) const;
     /// The control of a UI object when it is on screen and a finger at its centre would reach it.
     Control* shownControl(const std::string& id, Vec2* centre = nullptr) const;
     bool onScreen(const std::string& id) const;
@@ -94,7 +96,7 @@ private:
     struct LookFinger {
         int id = -1;
         Vec2 at{0};
-        bool wantDown = false;
+        bool liftWanted = false;
     };
     Vec2 lookSpot() const;
     int nextFinger();
@@ -107,7 +109,8 @@ private:
     float m_reach = 4;
     size_t m_playsAtStart = 0;
 
-    int m_nextFinger = 700;
+    int m_nextFinger = 710;
+    int m_lookTurn = 702;
     // The thumb on the joystick.
     int m_stickFinger = -1;
     // The look finger and how far the view turns per pixel of drag (learnt as it drags).
@@ -115,6 +118,7 @@ private:
     float m_gainX = 0.08f, m_gainY = 0.08f;
     float m_lastYaw = 0, m_lastPitch = 0;
     Vec2 m_lastDrag{0};
+    bool m_draggedLastFrame = false;
     int m_lookIdle = 0;
     // Taps and holds.
     std::vector<int> m_lifts;  // fingers to lift at the next frame

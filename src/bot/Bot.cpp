@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -133,6 +134,12 @@ void Bot::loadPlanFor(const std::string& scene) {
     if (m_plan.viewLayers.empty()) view = LayerMask::all();
     m_body.setView(view, 4);
     m_route.setObstacles(m_plan.obstacles);
+    std::vector<std::pair<std::string, float>> chasers;
+    for (const Plan::Chaser& c : m_plan.chasers) chasers.emplace_back(c.id, c.keepAway);
+    m_threats.setChasers(chasers);
+    m_evading = false;
+    m_lastPlace = Place{};
+    m_backToPlace = false;
     if (m_options.verbose) Log::info("autoplay: playing \"" + scene + "\" by " + path + " (" + std::to_string(m_plan.goals.size()) + " goals)");
 }
 
@@ -158,6 +165,8 @@ void Bot::beforeEvents(Input& input, float dt) {
     // A new scene settles (its start steps, its first layout) before fingers go down.
     if (++m_sceneFrames < 10) return;
     if (handleInterruptions()) return;
+    m_threats.update(m_body, m_engine.time().time, dt);
+    if (evade(dt)) return;
     runGoal();
     m_body.endFrame();
 }
@@ -222,20 +231,29 @@ void Bot::runGoal() {
             ++m_goal;  // a goal of another difficulty
             return;
         }
-        m_goalStarted = now;
-        m_tries = 0;
+        if (!m_backToPlace) {
+            m_goalStarted = now;
+            m_tries = 0;
+        }
         m_walk = Walk{};
         m_acted = false;
         m_codeStep = -1;
         m_lookTries = 0;
-        enter(g.goTo.empty() ? Phase::Look : Phase::Walk);
+        if (!g.goTo.empty()) {
+            m_lastPlace = g.goTo;
+            m_lastWithin = g.within;
+        }
+        // After making off, a goal that goes nowhere of its own first goes back where the last one did.
+        const bool back = m_backToPlace && !m_lastPlace.empty();
+        m_backToPlace = false;
+        enter(!g.goTo.empty() || back ? Phase::Walk : Phase::Look);
     }
     if (now - m_goalStarted > g.timeout) {
         fail("stuck at " + describeGoal() + " for " + std::to_string(int(g.timeout)) + " s; " + whereAmI());
         return;
     }
     if (m_phase == Phase::Walk) {
-        if (!walkTo(g.goTo, g.within, g.carry)) return;
+        if (!walkTo(g.goTo.empty() ? m_lastPlace : g.goTo, g.goTo.empty() ? m_lastWithin : g.within, g.carry)) return;
         m_body.stick(Vec2{0});
         enter(Phase::Look);
     }
@@ -276,11 +294,70 @@ void Bot::runGoal() {
 Vec3 Bot::placePoint(const Place& p) const {
     if (p.point) {
         Vec3 v = *p.point;
-        if (std::isnan(v.y)) v.y = m_body.feet().y;
+        if (std::isnan(v.y)) {
+            // A place on the ground: the walkable surface there nearest the ground's level.
+            v.y = 0;
+            Vec3 on;
+            if (m_route.nearest(v, 1.0f, on)) v.y = on.y;
+        }
         return v;
     }
     const GameObject* o = m_body.object(p.object);
     return o ? o->transform().position() : Vec3{0};
+}
+
+bool Bot::planWalk(Walk& w) {
+    const double now = m_engine.time().time;
+    const Vec3 feet = m_body.feet();
+    std::string error;
+    if (!m_route.refresh(error)) {
+        fail("the walkable map cannot be made: " + error);
+        return false;
+    }
+    const std::vector<NavCostCircle> avoid = m_threats.avoidance(now);
+    const NavMeshPathStatus s = m_route.plan(feet, w.target, w.corners, avoid);
+    w.planned = now;
+    w.next = w.corners.size() > 1 ? 1 : 0;
+    if (s == NavMeshPathStatus::PathInvalid || w.corners.empty()) {
+        w.corners.clear();
+        m_step = "no way from " + fmt(feet) + " to " + fmt(w.target);
+        return false;
+    }
+    m_step = std::string(s == NavMeshPathStatus::PathPartial ? "walking as near as the way goes to " : "walking to ") + fmt(w.target);
+    return true;
+}
+
+Bot::Steer Bot::steer(Walk& w) {
+    const Vec3 feet = m_body.feet();
+    const float dy = std::fabs(feet.y - w.target.y);
+    const float left = flat(feet, w.target);
+    if (left <= w.within && dy < 1.6f) return Steer::Arrived;
+    // Corners passed are left behind.
+    while (w.next < w.corners.size() && flat(feet, w.corners[w.next]) < kArrive) ++w.next;
+    // At the route's end and as near as it goes.
+    if (w.next >= w.corners.size()) return left <= w.within + 1.0f && dy < 2.0f ? Steer::Arrived : Steer::Replan;
+    const double now = m_engine.time().time;
+    if (flat(feet, w.stuckFrom) > kHeadway) {
+        w.stuckFrom = feet;
+        w.stuckSince = now;
+    } else if (now - w.stuckSince > kStuckAfter) {
+        return Steer::Stuck;
+    }
+    const Vec3 corner = w.corners[w.next];
+    Vec3 to = corner - feet;
+    to.y = 0;
+    const float dist = glm::length(to);
+    if (dist < 1e-3f) return Steer::Moving;
+    to /= dist;
+    // Turn the look toward the corner while the thumb pushes the stick that way.
+    const float yaw = glm::radians(m_body.yaw());
+    const Vec3 fwd{std::sin(yaw), 0, std::cos(yaw)}, right{std::cos(yaw), 0, -std::sin(yaw)};
+    const bool last = w.next + 1 >= w.corners.size();
+    const float speed = last ? std::clamp(left / 1.5f, 0.4f, 1.0f) : 1.0f;
+    m_body.stick(Vec2{glm::dot(to, right), glm::dot(to, fwd)} * speed);
+    const float wantYaw = glm::degrees(std::atan2(to.x, to.z));
+    m_body.turnToward(wrap(wantYaw - m_body.yaw()), 8 - m_body.pitch());
+    return Steer::Moving;
 }
 
 bool Bot::walkTo(const Place& place, float within, const std::string& carry) {
@@ -297,91 +374,132 @@ bool Bot::walkTo(const Place& place, float within, const std::string& carry) {
             return false;
         }
     }
-    const Vec3 feet = m_body.feet();
-    if (w.planned < 0) {
-        w.target = placePoint(place);
-        w.within = within > 0 ? within : place.object.empty() ? 0.5f : 1.5f;
-        std::string error;
-        if (!m_route.refresh(error)) {
-            fail("the walkable map cannot be made: " + error);
-            return false;
-        }
-        const NavMeshPathStatus s = m_route.plan(feet, w.target, w.corners);
-        if (s == NavMeshPathStatus::PathInvalid || w.corners.empty()) {
-            m_step = "no way from " + fmt(feet) + " to " + fmt(w.target);
-            // Off the map for a moment (a ledge, a door swinging): try again shortly.
-            w.planned = now - 0.5;
-            w.corners.clear();
-            m_body.stick(Vec2{0});
-            return false;
-        }
-        m_step = std::string(s == NavMeshPathStatus::PathPartial ? "walking as near as the way goes to " : "walking to ") + fmt(w.target);
-        w.planned = now;
-        w.next = w.corners.size() > 1 ? 1 : 0;
-        w.stuckFrom = feet;
-        w.stuckSince = now;
-        w.atEnd = false;
-    }
-    if (w.corners.empty()) {
-        if (now - w.planned > 1.0) w.planned = -1;  // plan again
-        return false;
-    }
-    const float dy = std::fabs(feet.y - w.target.y);
-    const float left = flat(feet, w.target);
-    if (left <= w.within && dy < 1.6f) return true;
-    // At the route's end and as near as it goes.
-    if (w.next >= w.corners.size()) {
-        if (left <= w.within + 1.0f && dy < 2.0f) return true;
-        w.planned = -1;  // not there: plan again from here
-        return false;
-    }
     // Backing off after getting stuck.
-    if (now < w.backOffUntil) {
-        m_body.stick(w.backOff);
-        return false;
-    }
     if (w.backOffUntil > 0) {
+        if (now < w.backOffUntil) {
+            m_body.stick(w.backOff);
+            return false;
+        }
         w.backOffUntil = -1;
         w.planned = -1;
-        return false;
     }
-    if (flat(feet, w.stuckFrom) > kHeadway) {
-        w.stuckFrom = feet;
-        w.stuckSince = now;
-    } else if (now - w.stuckSince > kStuckAfter) {
-        if (++w.unsticks > kMaxUnsticks) {
-            fail("cannot get on toward " + fmt(w.target) + " (stuck " + std::to_string(w.unsticks - 1) + " times) at " + describeGoal() +
-                 "; " + whereAmI());
+    // Plan when there is no route yet, and again now and then while chasers are about.
+    const bool chasersAbout = !m_threats.avoidance(now).empty();
+    if (w.planned < 0 || (w.corners.empty() && now - w.planned > 0.5) || (chasersAbout && now - w.planned > 1.5)) {
+        const bool first = w.planned < 0;
+        w.target = placePoint(place);
+        w.within = within > 0 ? within : place.object.empty() ? 0.5f : 1.5f;
+        if (!planWalk(w)) {
+            m_body.stick(Vec2{0});  // off the map for a moment (a ledge, a door swinging): tried again shortly
             return false;
         }
-        // Back off, a little to one side, then plan again.
-        const float side = (w.unsticks % 2 ? 1.0f : -1.0f) * 0.6f;
-        w.backOff = Vec2{side, -0.8f};
-        w.backOffUntil = now + 0.6;
-        w.stuckFrom = feet;
-        w.stuckSince = now + 0.6;
-        std::string error;
-        m_route.refresh(error);
+        if (first) {
+            w.stuckFrom = m_body.feet();
+            w.stuckSince = now;
+        }
+    }
+    if (w.corners.empty()) return false;
+    switch (steer(w)) {
+        case Steer::Arrived: return true;
+        case Steer::Moving: return false;
+        case Steer::Replan: w.planned = -1; return false;
+        case Steer::Stuck: break;
+    }
+    if (++w.unsticks > kMaxUnsticks) {
+        fail("cannot get on toward " + fmt(w.target) + " (stuck " + std::to_string(w.unsticks - 1) + " times) at " + describeGoal() + "; " +
+             whereAmI());
         return false;
     }
-    // Corners passed, or in sight along the mesh, are left behind.
-    while (w.next < w.corners.size() && flat(feet, w.corners[w.next]) < kArrive) ++w.next;
-    if (w.next >= w.corners.size()) return false;
-    const Vec3 corner = w.corners[w.next];
-    Vec3 to = corner - feet;
-    to.y = 0;
-    const float dist = glm::length(to);
-    if (dist < 1e-3f) return false;
-    to /= dist;
-    // Turn the look toward the corner while the thumb pushes the stick that way.
-    const float yaw = glm::radians(m_body.yaw());
-    const Vec3 fwd{std::sin(yaw), 0, std::cos(yaw)}, right{std::cos(yaw), 0, -std::sin(yaw)};
-    const bool last = w.next + 1 >= w.corners.size();
-    const float speed = last ? std::clamp(left / 1.5f, 0.4f, 1.0f) : 1.0f;
-    m_body.stick(Vec2{glm::dot(to, right), glm::dot(to, fwd)} * speed);
-    const float wantYaw = glm::degrees(std::atan2(to.x, to.z));
-    m_body.turnToward(wrap(wantYaw - m_body.yaw()), 8 - m_body.pitch());
+    // Back off, a little to one side, then plan again.
+    const float side = (w.unsticks % 2 ? 1.0f : -1.0f) * 0.6f;
+    w.backOff = Vec2{side, -0.8f};
+    w.backOffUntil = now + 0.6;
+    w.stuckFrom = m_body.feet();
+    w.stuckSince = now + 0.6;
+    std::string error;
+    m_route.refresh(error);
     return false;
+}
+
+// --- Making off -----------------------------------------------------------------------------------
+
+void Bot::chooseRefuge() {
+    const double now = m_engine.time().time;
+    const Vec3 feet = m_body.feet();
+    m_refugeChosen = now;
+    std::vector<NavCostCircle> avoid;
+    for (const Threats::Seen* s : m_threats.coming()) avoid.push_back({s->position + s->velocity * 0.5f, 6, 60});
+    float best = -1e9f;
+    Walk bestWalk;
+    std::vector<Vec3> corners;
+    for (float r : {9.0f, 15.0f})
+        for (int k = 0; k < 16; ++k) {
+            const float a = glm::radians(22.5f * float(k));
+            Vec3 spot;
+            if (!m_route.nearest(feet + Vec3{std::cos(a) * r, 0, std::sin(a) * r}, 3, spot)) continue;
+            if (m_route.plan(feet, spot, corners, avoid) != NavMeshPathStatus::PathComplete) continue;
+            const float len = Route::length(corners);
+            if (len > 2.2f * r || len < 3) continue;
+            // Along the way: how near does it pass what chases?
+            float passes = 1e9f;
+            for (size_t i = 1; i < corners.size(); ++i)
+                for (float t = 0; t <= 1.0f; t += 0.25f) passes = std::min(passes, m_threats.nearestTo(glm::mix(corners[i - 1], corners[i], t), now));
+            const float score = std::min(m_threats.nearestTo(spot, now), 25.0f) + 1.5f * std::min(passes, 8.0f) +
+                                (m_threats.hiddenFrom(m_body, spot, now) ? 6.0f : 0.0f) - 0.1f * len;
+            if (score > best) {
+                best = score;
+                bestWalk = Walk{};
+                bestWalk.target = spot;
+                bestWalk.within = 0.8f;
+                bestWalk.corners = corners;
+                bestWalk.next = corners.size() > 1 ? 1 : 0;
+                bestWalk.planned = now;
+            }
+        }
+    bestWalk.stuckFrom = feet;
+    bestWalk.stuckSince = now;
+    m_flee = bestWalk;
+}
+
+bool Bot::evade(float dt) {
+    const double now = m_engine.time().time;
+    if (m_threats.anyComing()) m_lastDanger = now;
+    if (!m_evading) {
+        if (!m_threats.anyComing()) return false;
+        m_evading = true;
+        m_body.release();
+        m_refugeChosen = -100;
+        if (m_options.verbose) {
+            std::string who;
+            for (const Threats::Seen* s : m_threats.coming()) who += (who.empty() ? "" : ", ") + s->id;
+            Log::info("autoplay: making off from " + who + " at " + fmt(m_body.position()));
+        }
+    }
+    // Out of danger for a while: back to the goal, by way of where it was.
+    if (now - m_lastDanger > 1.5) {
+        m_evading = false;
+        m_backToPlace = true;
+        m_phase = Phase::Start;
+        return false;
+    }
+    m_goalStarted += dt;  // making off is no time spent on the goal
+    if (now - m_refugeChosen > 0.8 || m_flee.corners.empty()) chooseRefuge();
+    if (m_flee.corners.empty()) {
+        // Nowhere better: straight away from the nearest.
+        const std::vector<const Threats::Seen*> c = m_threats.coming();
+        if (c.empty()) return true;
+        Vec3 away = m_body.position() - c.front()->position;
+        away.y = 0;
+        if (glm::length(away) > 1e-3f) away = glm::normalize(away);
+        const float yaw = glm::radians(m_body.yaw());
+        const Vec3 fwd{std::sin(yaw), 0, std::cos(yaw)}, right{std::cos(yaw), 0, -std::sin(yaw)};
+        m_body.stick(Vec2{glm::dot(away, right), glm::dot(away, fwd)});
+        return true;
+    }
+    m_step = "making off to " + fmt(m_flee.target);
+    const Steer st = steer(m_flee);
+    if (st != Steer::Moving) m_refugeChosen = -100;
+    return true;
 }
 
 Vec3 Bot::aimPoint(const GameObject& o) const {
@@ -406,6 +524,17 @@ void Bot::face(Vec3 point, float pitchBias) {
     m_body.turnToward(wrap(wantYaw - m_body.yaw()), wantPitch - m_body.pitch());
 }
 
+bool Bot::viewOn(const GameObject& target) const {
+    if (m_body.looksAt(target)) return true;
+    // A mark with nothing solid to it (a glow on the ground) is looked at once the eyes are on it.
+    if (target.getComponentInChildren<Collider>()) return false;
+    const Vec3 aim = aimPoint(target);
+    const Vec3 d = aim - m_body.eye();
+    const float wantYaw = glm::degrees(std::atan2(d.x, d.z));
+    const float wantPitch = -glm::degrees(std::atan2(d.y, std::hypot(d.x, d.z)));
+    return std::fabs(wrap(wantYaw - m_body.yaw())) < 3 && std::fabs(wantPitch - m_body.pitch()) < 3 && m_body.canSee(aim);
+}
+
 bool Bot::lookAt(const std::string& id) {
     GameObject* target = m_body.object(id);
     if (!target || !target->activeInHierarchy()) {
@@ -415,16 +544,17 @@ bool Bot::lookAt(const std::string& id) {
     m_step = "turning to look at " + id;
     const Vec3 aim = aimPoint(*target);
     // Aim at the middle, then about it: something in front may hide the middle.
-    static const Vec2 offsets[] = {{0, 0}, {0, 6}, {0, -6}, {6, 0}, {-6, 0}, {0, 12}, {0, -12}};
-    const Vec2 off = offsets[(m_lookTries / 30) % 7];
-    face(aim, off.y);
-    if (m_body.looksAt(*target)) {
+    static const float offsets[] = {0, 6, -6, 12, -12};
+    const float off = offsets[(m_lookTries / 30) % 5];
+    m_lookOffset = off;
+    face(aim, off);
+    if (viewOn(*target)) {
         m_body.stopLooking();
         return true;
     }
     const Vec3 d = aim - m_body.eye();
     const float wantYaw = glm::degrees(std::atan2(d.x, d.z));
-    const float wantPitch = -glm::degrees(std::atan2(d.y, std::hypot(d.x, d.z))) + off.y;
+    const float wantPitch = -glm::degrees(std::atan2(d.y, std::hypot(d.x, d.z))) + off;
     if (std::fabs(wrap(wantYaw - m_body.yaw())) < 2 && std::fabs(wantPitch - m_body.pitch()) < 2) {
         ++m_lookTries;
         const GameObject* seen = m_body.lookingAt();
@@ -456,7 +586,7 @@ bool Bot::act(const Goal& g) {
         // A greyed button is pressed once it has come on (or after a second of waiting).
         const Control* c = m_body.shownControl(g.tap);
         if (c && !c->interactable && now - m_phaseStarted < 1.0) return false;
-        if (target && !m_body.looksAt(*target)) {
+        if (target && !viewOn(*target)) {
             m_phase = Phase::Look;
             return false;
         }
@@ -477,7 +607,7 @@ bool Bot::act(const Goal& g) {
             m_actUntil = now + g.seconds;
             return false;
         }
-        if (target) face(aimPoint(*target));  // the view stays on it while the finger holds
+        if (target && !viewOn(*target)) face(aimPoint(*target), m_lookOffset);  // the view stays on it while the finger holds
         if (now < m_actUntil) return false;
         m_body.release();
         return true;

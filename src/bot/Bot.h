@@ -11,6 +11,7 @@
 #include "bot/Body.h"
 #include "bot/Plan.h"
 #include "bot/Route.h"
+#include "bot/Threats.h"
 #include "runtime/input/Input.h"
 
 namespace lt {
@@ -65,6 +66,15 @@ private:
         bool atEnd = false;
     };
 
+    enum class Steer { Moving, Arrived, Replan, Stuck };
+    /// Plans `w` from the feet to its target, round what chases; false when no way leads there.
+    bool planWalk(Walk& w);
+    /// Pushes the stick and turns the look along `w`.
+    Steer steer(Walk& w);
+    /// Makes off from chasers coming for the player; true while it does (it has the fingers).
+    bool evade(float dt);
+    void chooseRefuge();
+
     void fail(const std::string& why);
     void succeed();
     void loadPlanFor(const std::string& scene);
@@ -77,6 +87,8 @@ private:
     // Steps of a goal; each returns true when the step is done.
     bool walkTo(const Place& place, float within, const std::string& carry);
     bool lookAt(const std::string& id);
+    /// The view rests on `target` (or, for a mark with nothing solid to it, the eyes are on it).
+    bool viewOn(const GameObject& target) const;
     bool act(const Goal& g);
     bool typeCode(const Goal::Code& code);
     bool check(const Condition& c) const;
@@ -101,6 +113,14 @@ private:
     bool m_adUp = false;
     std::string m_step;  // what the current phase is doing, for the failure message
     Walk m_walk;
+    Threats m_threats;
+    bool m_evading = false;
+    double m_lastDanger = -100;
+    double m_refugeChosen = -100;
+    Walk m_flee;
+    Place m_lastPlace;     // the last place a goal walked to: where to go back after making off
+    float m_lastWithin = -1;
+    bool m_backToPlace = false;
     // Acting.
     double m_actUntil = 0;
     bool m_acted = false;
@@ -108,6 +128,7 @@ private:
     std::vector<int> m_code;
     double m_codeNext = 0;
     int m_lookTries = 0;
+    float m_lookOffset = 0;  // degrees the view had to be tilted off the middle to rest on the target
 
     Input* m_input = nullptr;
     long m_frames = 0;

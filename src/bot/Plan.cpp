@@ -218,10 +218,26 @@ bool Plan::parse(const Json& j, const std::string& file, Plan& out, std::string&
     if (j.contains("threats")) {
         const Json& t = j["threats"];
         if (!t.is_object()) {
-            r.error("/threats", "expected {\"tag\": \"Enemy\", \"caught\": [screen ids], \"caughtAllowed\": false}");
+            r.error("/threats", "expected {\"chasers\": [ids], \"caught\": [screen ids], \"caughtAllowed\": false}");
         } else {
-            r.keys(t, "/threats", {"tag", "caught", "caughtAllowed", "comment"});
-            if (t.contains("tag")) r.text(t["tag"], "/threats/tag", out.threatTag);
+            r.keys(t, "/threats", {"chasers", "caught", "caughtAllowed", "comment"});
+            if (t.contains("chasers")) {
+                const Json& list = t["chasers"];
+                if (!list.is_array()) r.error("/threats/chasers", "expected a list of ids, or {\"id\": id, \"keepAway\": metres}");
+                for (size_t i = 0; list.is_array() && i < list.size(); ++i) {
+                    const std::string at = "/threats/chasers/" + std::to_string(i);
+                    Plan::Chaser c;
+                    if (list[i].is_object()) {
+                        r.keys(list[i], at, {"id", "keepAway"});
+                        if (list[i].contains("id")) r.text(list[i]["id"], at + "/id", c.id);
+                        else r.error(at + "/id", "the chaser's id is missing");
+                        if (list[i].contains("keepAway")) r.number(list[i]["keepAway"], at + "/keepAway", c.keepAway, 1, 50);
+                    } else {
+                        r.text(list[i], at, c.id);
+                    }
+                    if (!c.id.empty()) out.chasers.push_back(c);
+                }
+            }
             if (t.contains("caught")) r.texts(t["caught"], "/threats/caught", out.caught);
             if (t.contains("caughtAllowed")) {
                 if (t["caughtAllowed"].is_boolean()) out.caughtAllowed = t["caughtAllowed"].get<bool>();

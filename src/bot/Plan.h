@@ -72,7 +72,11 @@ struct Plan {
     std::string player = "player";  ///< the player's body
     std::string camera = "cam";     ///< the player's eyes
     std::vector<std::string> viewLayers;  ///< what the view ray stops at (empty: everything but triggers)
-    std::string threatTag;          ///< objects with this tag chase the player ("" = none)
+    struct Chaser {
+        std::string id;
+        float keepAway = 6;  ///< nearer than this and the bot makes off (m)
+    };
+    std::vector<Chaser> chasers;    ///< what chases and catches the player
     std::vector<std::string> caught;  ///< screens that show the player was caught
     bool caughtAllowed = false;     ///< being caught is part of the game here
     std::vector<std::string> dismiss;  ///< controls tapped whenever they show (a lesson's "Got it")

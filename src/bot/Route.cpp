@@ -23,7 +23,7 @@ NavBakeSettings playerSettings() {
     s.agentClimb = 0.3f;
     s.cellSize = 0.2f;
     s.cellHeight = 0.1f;
-    s.tileSize = 96;
+    s.tileSize = 48;  // small tiles, small polygons: routes can go round a chaser's patch
     return s;
 }
 
@@ -47,7 +47,7 @@ void Route::addObstacles(TriangleMesh& mesh) const {
         const GameObject* o = findLevelObject(m_engine.scene(), id);
         if (!o || !o->activeInHierarchy()) continue;
         for (const Collider* c : o->getComponents<Collider>()) {
-            if (!c->isActiveAndEnabled() || c->isTrigger) continue;
+            if (!c->isActiveAndEnabled()) continue;  // a zone to keep out of (a trap door, a hole) counts too
             Vec3 lo, hi;
             c->worldBounds(lo, hi);
             const Vec3 size = hi - lo;
@@ -88,9 +88,9 @@ bool Route::refresh(std::string& error, bool force) {
     return true;
 }
 
-NavMeshPathStatus Route::plan(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const {
+NavMeshPathStatus Route::plan(Vec3 from, Vec3 to, std::vector<Vec3>& corners, std::span<const NavCostCircle> avoid) const {
     if (!m_query) return NavMeshPathStatus::PathInvalid;
-    return m_query->findPath(from, to, corners, {1.5f, 2.5f, 1.5f});
+    return m_query->findPath(from, to, corners, {1.5f, 2.5f, 1.5f}, avoid);
 }
 
 bool Route::nearest(Vec3 p, float reach, Vec3& out) const {

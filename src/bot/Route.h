@@ -3,6 +3,7 @@
 // 0.3 m) from the level's solid geometry as it stands, baked again whenever that changes (a door
 // opens, a barrier goes), and routes on it.
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ public:
     explicit Route(Engine& engine);
     ~Route();
 
-    /// Moving bodies to keep clear of while they are big (a crate that blocks a gap until shrunk).
+    /// Objects to keep clear of: moving bodies while they are big (a crate that blocks a gap until
+    /// shrunk) and zones that carry a player off (a well's way down).
     void setObstacles(std::vector<std::string> ids) { m_obstacles = std::move(ids); }
     /// Bakes the player's mesh again if the solid geometry changed since the last bake (or `force`).
     /// False (with `error`) when the bake fails.
@@ -34,7 +36,8 @@ public:
     int bakes() const { return m_bakes; }
 
     /// A route from `from` to `to` (feet positions): its corners, the first the snapped start.
-    NavMeshPathStatus plan(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const;
+    /// Routes go round the `avoid` circles where they can.
+    NavMeshPathStatus plan(Vec3 from, Vec3 to, std::vector<Vec3>& corners, std::span<const NavCostCircle> avoid = {}) const;
     /// The walkable point nearest `p` within `reach` metres across (and 3 m up or down).
     bool nearest(Vec3 p, float reach, Vec3& out) const;
     /// Whether a straight walk from `a` to `b` stays on the mesh.

@@ -1,5 +1,7 @@
 #include "runtime/nav/NavPath.h"
 
+#include <algorithm>
+
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 
@@ -10,10 +12,11 @@ constexpr int kNodes = 8192;
 constexpr int kMaxPolys = 1024;
 constexpr int kMaxCorners = 512;
 const float* ptr(const Vec3& v) { return &v.x; }
+constexpr unsigned char kAreaAvoid = 1;  // the area polygons of a cost circle wear during one search
 }  // namespace
 
 NavPathQuery::NavPathQuery(const BakedNavMesh& mesh)
-    : m_query(dtAllocNavMeshQuery(), dtFreeNavMeshQuery), m_filter(std::make_unique<dtQueryFilter>()) {
+    : m_mesh(mesh), m_query(dtAllocNavMeshQuery(), dtFreeNavMeshQuery), m_filter(std::make_unique<dtQueryFilter>()) {
     m_filter->setIncludeFlags(kNavFlagWalk);
     if (m_query && (!mesh.navMesh() || dtStatusFailed(m_query->init(mesh.navMesh(), kNodes)))) m_query.reset();
 }
@@ -29,9 +32,35 @@ bool NavPathQuery::nearestPoint(Vec3 point, Vec3 halfExtents, Vec3& out) const {
     return true;
 }
 
-NavMeshPathStatus NavPathQuery::findPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners, Vec3 halfExtents) const {
+NavMeshPathStatus NavPathQuery::findPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners, Vec3 halfExtents,
+                                         std::span<const NavCostCircle> avoid) const {
     corners.clear();
     if (!m_query) return NavMeshPathStatus::PathInvalid;
+    // The polygons under the circles cost more for this search only; their areas are put back after.
+    dtNavMesh* nav = m_mesh.navMesh();
+    std::vector<std::pair<dtPolyRef, unsigned char>> marked;
+    float cost = 1;
+    for (const NavCostCircle& c : avoid) {
+        dtPolyRef found[256];
+        int n = 0;
+        const float ext[3] = {c.radius, 4, c.radius};
+        m_query->queryPolygons(ptr(c.center), ext, m_filter.get(), found, &n, 256);
+        for (int i = 0; i < n; ++i) {
+            unsigned char area = 0;
+            if (dtStatusFailed(nav->getPolyArea(found[i], &area)) || area == kAreaAvoid) continue;
+            marked.emplace_back(found[i], area);
+            nav->setPolyArea(found[i], kAreaAvoid);
+        }
+        cost = std::max(cost, c.cost);
+    }
+    struct Restore {
+        dtNavMesh* nav;
+        std::vector<std::pair<dtPolyRef, unsigned char>>& marked;
+        ~Restore() {
+            for (const auto& [ref, area] : marked) nav->setPolyArea(ref, area);
+        }
+    } restore{nav, marked};
+    m_filter->setAreaCost(kAreaAvoid, cost);
     dtPolyRef start = 0, end = 0;
     float a[3], b[3];
     if (dtStatusFailed(m_query->findNearestPoly(ptr(from), ptr(halfExtents), m_filter.get(), &start, a)) || !start ||

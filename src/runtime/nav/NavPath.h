@@ -2,6 +2,7 @@
 // Path queries on a navmesh of one's own: a mesh baked with other settings than the level's (a
 // player-sized one, say), searched without any crowd or agent. Main thread, like the mesh itself.
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "runtime/core/Math.h"
@@ -12,6 +13,13 @@ class dtNavMeshQuery;
 class dtQueryFilter;
 
 namespace lt {
+
+/// A patch of the mesh a route should rather go round: walking through it costs `cost` times as much.
+struct NavCostCircle {
+    Vec3 center{0};
+    float radius = 1;
+    float cost = 10;
+};
 
 class NavPathQuery {
 public:
@@ -27,12 +35,15 @@ public:
     /// `halfExtents`), the first corner being the snapped start and the last the end reached:
     /// Complete when that is `to`'s polygon, Partial when only a point short of it can be reached,
     /// Invalid when either end is off the mesh.
-    NavMeshPathStatus findPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners, Vec3 halfExtents = {1.5f, 2.5f, 1.5f}) const;
+    /// The polygons that touch a circle of `avoid` cost that much more to cross.
+    NavMeshPathStatus findPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners, Vec3 halfExtents = {1.5f, 2.5f, 1.5f},
+                               std::span<const NavCostCircle> avoid = {}) const;
     /// Walks the mesh surface in a straight line from `from` toward `to`: true when nothing blocks
     /// the way; otherwise false with `reached` the fraction (0-1) walked before the mesh's edge.
     bool walkable(Vec3 from, Vec3 to, float& reached) const;
 
 private:
+    const BakedNavMesh& m_mesh;
     std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> m_query;
     std::unique_ptr<dtQueryFilter> m_filter;
 };
