@@ -7,6 +7,7 @@
 import math, os
 from lt_level import *
 from icons import write_icons
+from devices import write_devices
 
 ROOT=os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),"..",".."))
 
@@ -242,7 +243,9 @@ A(o("fireBoxBack",[cube("#a01818")],position=[29.75,1.5,37],scale=[0.1,0.9,0.7])
 A(item("bmtKey","BmtKey",[29.6,1.5,37],[0.08,0.3,0.12],"#d8b040",grab=[2,1.5,3]))
 A(o("glass",[cube("#a0d0ff60"),c("BoxCollider")],tag="Interactable",position=[29.4,1.5,37],scale=[0.05,0.9,0.7]))
 A(story("fireBoxZone","FireBox","The glass needs something heavy. Find the axe.",2,[27.8,1,37],comment="checkpoint: position"))
-A(visual("clockFace",[40,5.2,29.75],[2.2,2.2,0.1],"#d0d0c0","cylinder",rotation=[90,0,0]))
+A(visual("clockFace",[40,5.45,29.75],[1.0,1.0,0.1],"#d0d0c0","cylinder",rotation=[90,0,0]))
+# The board under the clock where the locker's four code lamps hang, each over its plate of marks.
+A(visual("codeBoard",[40,4.4,29.77],[3.4,1.5,0.04],"#2a2c30"))
 A(solid("benchHall",[44,0.25,40],[3,0.5,0.6],"#5a4a3a",layer="Default"))
 
 # --- The platform, the fence with its gate, the railway line and the train --------------------------
@@ -324,7 +327,7 @@ H3=([-14,0,-11],-90)
 LOCKER=at(*H3,[0,1,2.9]); LOCKER_YAW=H3[1]+180
 A(inst("locker","KeypadLocker",LOCKER,yaw=LOCKER_YAW,comment="the code shows as four coloured lamps on the station clock",
        overrides=dict({"locker":{"components":[{"type":"Locker","player":"#/player"}]}},
-                      **{"ball%d"%k:{"position":local_of(LOCKER,LOCKER_YAW,[38.85+0.75*k,5.2,29.6])} for k in range(4)})))
+                      **{"ball%d"%k:{"position":local_of(LOCKER,LOCKER_YAW,[38.875+0.75*k,4.75,29.6]),"rotation":[0,-LOCKER_YAW,0]} for k in range(4)})))
 for k,x in enumerate([-2.1,2.1]): A(solid("lockerSide%d"%k,at(LOCKER,LOCKER_YAW,[x,0.4,-0.3]),[0.1,2.8,1.2],"#3a3e44",rotation=[0,LOCKER_YAW,0]))
 LEVER_AT=at(LOCKER,LOCKER_YAW,[-1.2,-0.85,-0.3])
 # The power installation on a wall north of the store's back room; the switch lever lies in H2, the
@@ -335,8 +338,26 @@ A(inst("power","PowerLever",POWER,overrides={"switchBox":{"tag":"Interactable"},
                                               "plug":{"position":local_of(POWER,0,[20.4,0.3,10.5])},
                                               "switchOn":{"components":[{"type":"SwitchOnTrigger","coldDrinkMachine":"#/drinkMachine"}]}}))
 STORE=([14,0,12],90)
+# Its one item is the rail yard's gate key: shown in its window, and given out on the tray at chest
+# height in front of its face, where the player looks when buying, so that Pick takes it from there.
+GOLD={"_Color":"#e8c040","_EmissionColor":"#4a3806"}
+def key_shape(prefix):
+    """A key about 0.36 m long lying across local x, facing -z: the bow, the blade and two teeth."""
+    return [o(prefix+"Bow",[c("MeshRenderer", mesh="cylinder", material=GOLD)],position=[-0.12,0,0],rotation=[90,0,0],scale=[0.14,0.03,0.14]),
+            o(prefix+"Blade",[c("MeshRenderer", mesh="cube", material=GOLD)],position=[0.05,0,0],scale=[0.22,0.04,0.03]),
+            o(prefix+"Tooth0",[c("MeshRenderer", mesh="cube", material=GOLD)],position=[0.11,-0.04,0],scale=[0.03,0.06,0.03]),
+            o(prefix+"Tooth1",[c("MeshRenderer", mesh="cube", material=GOLD)],position=[0.15,-0.04,0],scale=[0.03,0.06,0.03])]
+A(o("yardKey",[c("BoxCollider", size=[0.6,0.4,0.3], center=[0.02,0,0]),c("Rigidbody", mass=0.2, isKinematic=True)],
+    name="Yard gate key",tag="ElectricityDoorKey",layer="Item",active=False,children=key_shape("yardKey"),
+    comment="the drink machine's item, kept hidden: the machine shows a copy on its tray"))
 A(inst("drinkMachine","DrinkMachine",at(*STORE,[-2.5,0,2.8]),yaw=STORE[1],tag="Interactable",comment="its one item: the rail yard's gate key",
-       overrides={"drink":{"tag":"ElectricityDoorKey","name":"Yard gate key"},"coinsLabel":{"position":[160,-190,0]}}))
+       components=[{"type":"ColdMachineTrigger","machineObjects":["#/yardKey"],
+                    "warning":"You need 20 coins for the yard gate key. Coins lie along the streets.",
+                    "givenText":"The yard gate key is on the tray: press Pick to take it."}],
+       overrides={"tray":{"position":[0,1.15,-0.62]},
+                  "drinkOnShow":{"scale":[1,1,1],"components":[{"type":"MeshRenderer","enabled":False}],
+                                 "children":key_shape("keyOnShow")},
+                  "coinsLabel":{"position":[160,-190,0]}}))
 COINS=[(-6.5,-55),(6.5,-40),(-6.5,-25),(6.5,-14),(-20,3),(20,-3),(-35,-2),(-6.5,20),(12,25),(-40,26)]
 for k,(x,z) in enumerate(COINS):
     A(o("coinMark%d"%k,[emissive("#806010","#403008")],position=[x,0.015,z],scale=[0.8,0.01,0.8]))
@@ -531,5 +552,6 @@ level={"comment":"The town, the first level. Spawn at the bus stop (south); the 
        "objects":objs}
 write_level(ROOT+"/assets/levels/Town.json", level)
 write_icons()
+write_devices()
 for name,tpl in [("House",house_template()),("StreetLamp",lamp_template()),("Tree",tree_template()),("Train",train_template())]:
     write_template(ROOT+"/assets/templates/%s.json"%name, tpl)
