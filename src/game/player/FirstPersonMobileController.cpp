@@ -24,6 +24,8 @@ void FirstPersonMobileController::update() {
     if (isCamDisable) return;
     const Input* input = service<Input>();
     if (!input) return;
+    // The window can change its size (a phone turned, a browser window resized): the halves follow it.
+    halfScreenWidth = static_cast<float>(input->screenWidth() / 2);
     // A look finger the platform no longer reports has gone without an end this look could see.
     if (rightFingerId != -1 && !input->findTouch(rightFingerId)) rightFingerId = -1;
     const float dt = time().deltaTime;
@@ -59,7 +61,7 @@ void FirstPersonMobileController::describe(Describe<FirstPersonMobileController>
     d.field("cameraSensitivity", &FirstPersonMobileController::cameraSensitivity, "look sensitivity (5)");
     d.field("isCamDisable", &FirstPersonMobileController::isCamDisable, "look switched off (false)");
     d.field("rightFingerId", &FirstPersonMobileController::rightFingerId, "run-time: the look finger, -1 when none");
-    d.field("halfScreenWidth", &FirstPersonMobileController::halfScreenWidth, "run-time: half the screen width, pixels");
+    d.field("halfScreenWidth", &FirstPersonMobileController::halfScreenWidth, "run-time: half the window's width, pixels");
     d.field("cameraPitch", &FirstPersonMobileController::cameraPitch, "run-time: the camera's pitch, degrees (positive: down)");
 }
 
