@@ -17,6 +17,8 @@ public:
 
     void start() override;
     void update() override;
+    /// Frees the look finger's slot: its end would go unseen while the look is off.
+    void onDisable() override;
 
     static void describe(Describe<FirstPersonMobileController>& d);
 };

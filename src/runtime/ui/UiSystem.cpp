@@ -69,8 +69,9 @@ void UiSystem::layout() {
     m_nodeIndex.clear();
     std::vector<Canvas*> order = m_canvases;
     std::stable_sort(order.begin(), order.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    const int w = m_input.screenWidth();
-    const int h = m_input.screenHeight();
+    const UiRect area = safeArea();
+    const int w = static_cast<int>(std::lround(area.size().x));
+    const int h = static_cast<int>(std::lround(area.size().y));
     for (Canvas* c : order) {
         GameObject& o = c->gameObject();
         // A canvas inside another canvas is laid out as part of the outer one.
@@ -78,8 +79,19 @@ void UiSystem::layout() {
         if (!c->isActiveAndEnabled() || (parent && parent->gameObject().getComponentInParent<Canvas>())) continue;
         const float s = c->scaleFactor(w, h);
         const UiRect units{{0, 0}, {static_cast<float>(w) / s, static_cast<float>(h) / s}};
-        layoutNode(o, units, Vec2{0}, Vec2{s}, true);
+        layoutNode(o, units, area.min, Vec2{s}, true);
     }
+}
+
+// The window less the strips along its edges that something else covers (a banner ad): a canvas
+// scales to fit what is left, as it would on a screen of that shape, so that nothing of it lies
+// under the strip. At most half the window goes to the strips.
+UiRect UiSystem::safeArea() const {
+    const float w = static_cast<float>(m_input.screenWidth());
+    const float h = static_cast<float>(m_input.screenHeight());
+    const float top = std::min(m_input.screenInsetTop(), h * 0.25f);
+    const float bottom = std::min(m_input.screenInsetBottom(), h * 0.25f);
+    return {{0, bottom}, {w, h - top}};
 }
 
 // Each node lays its rect out in its parent's units; `offset` and `scale` map those units to window
@@ -205,7 +217,9 @@ void UiSystem::afterEvents(Input& input, float) {
         c->pointerUp(pointerFor(*c, cap.fingerId, input.findTouch(cap.fingerId)->position), false, input);
         cap.control.reset();
     }
-    if (m_joystickFinger >= 0 && !input.findTouch(m_joystickFinger) && !m_forced.count(m_joystickFinger)) m_joystickFinger = -1;
+    if (m_joystickFinger >= 0 && !input.findRawTouch(m_joystickFinger) && !m_forced.count(m_joystickFinger)) m_joystickFinger = -1;
+    // A scripted press whose finger the game never saw (it went down while touches were blocked).
+    std::erase_if(m_forced, [&](const auto& f) { return input.findRawTouch(f.first) && !input.findTouch(f.first); });
 
     std::vector<Control*> held;
     for (const Capture& cap : m_captures) {
@@ -219,7 +233,7 @@ void UiSystem::afterEvents(Input& input, float) {
 
 // Scripted fingers count up from 1000, skipping ids a script's own fingers hold.
 int UiSystem::scriptFinger() {
-    while (m_input.findTouch(m_nextScriptFinger) || m_forced.count(m_nextScriptFinger)) ++m_nextScriptFinger;
+    while (m_input.findRawTouch(m_nextScriptFinger) || m_forced.count(m_nextScriptFinger)) ++m_nextScriptFinger;
     return m_nextScriptFinger++;
 }
 
@@ -260,6 +274,12 @@ bool UiSystem::holdJoystick(Vec2 deflection, bool release, std::string& error) {
     }
     auto* js = static_cast<Joystick*>(found->control);
     const Vec2 pos = found->rect.center() + deflection * found->rect.size() * 0.5f * js->handleRange;
+    // A panel took the scripted thumb from the joystick: it lifts, and a new one goes down.
+    const Touch* seen = m_joystickFinger >= 0 ? m_input.findTouch(m_joystickFinger) : nullptr;
+    if (m_joystickFinger >= 0 && m_input.findRawTouch(m_joystickFinger) && (!seen || seen->phase == TouchPhase::Canceled)) {
+        m_input.queueFingerUp(m_joystickFinger);
+        m_joystickFinger = -1;
+    }
     if (m_joystickFinger < 0) {
         m_joystickFinger = scriptFinger();
         m_forced[m_joystickFinger] = Ref<Component>(js);
@@ -273,7 +293,9 @@ bool UiSystem::holdJoystick(Vec2 deflection, bool release, std::string& error) {
 bool UiSystem::canvasToScreen(Vec2 canvas, Vec2& screen, std::string& error) {
     for (Canvas* c : m_canvases)
         if (c->isActiveAndEnabled()) {
-            screen = canvas * c->scaleFactor(m_input.screenWidth(), m_input.screenHeight());
+            const UiRect area = safeArea();
+            screen = area.min + canvas * c->scaleFactor(static_cast<int>(std::lround(area.size().x)),
+                                                         static_cast<int>(std::lround(area.size().y)));
             return true;
         }
     error = "there is no active Canvas";

@@ -37,6 +37,9 @@ public:
     bool screenRect(const GameObject& object, UiRect& out);
     /// The control that captured a finger, or nullptr (none, or the finger is on no control).
     Control* captureOf(int fingerId) const;
+    /// The part of the window the canvases lay out in: all of it, less the strips along its edges
+    /// that the input service reports as covered (a banner ad), window pixels.
+    UiRect canvasArea() const { return safeArea(); }
     /// The control a finger going down at `position` (window pixels, y up) would reach, as laid out
     /// in the last frame; nullptr where no control is, or where a picture on top takes the finger.
     Control* controlAt(Vec2 position) const { return hit(position); }
@@ -67,6 +70,7 @@ private:
     };
 
     void layout();
+    UiRect safeArea() const;
     void layoutNode(GameObject& o, UiRect parentUnits, Vec2 offset, Vec2 scale, bool root);
     Control* hit(Vec2 position) const;
     const Node* nodeOf(const GameObject& o) const;

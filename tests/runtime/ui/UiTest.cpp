@@ -119,6 +119,26 @@ TEST(Layout, AnchorsPivotSizeAndScaleOnAScaledCanvas) {
     EXPECT_FALSE(w.ui->screenRect(*w.obj("inner"), r));
 }
 
+TEST(Layout, CanvasesKeepClearOfTheStripsTheScreenInsetsCover) {
+    // A 1280×720 window with a 100-pixel strip covered at the top: the canvas (reference 1280×720,
+    // following the height) lays out in the 1280×620 below it.
+    UiWorld w;
+    w.load(R"({"objects": [{"id": "c", "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 1}], "children": [
+      {"id": "top", "components": [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 72]}]},
+      {"id": "bottom", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0], "sizeDelta": [0, 72]}]}]}]})");
+    w.step();
+    expectRect(w.rect("top"), {0, 648}, {1280, 720});
+    w.input->setScreenInsets(100, 0);
+    expectRect(w.rect("top"), {0, 558}, {1280, 620});
+    expectRect(w.rect("bottom"), {0, 0}, {1280, 62});
+    w.input->setScreenInsets(0, 50);
+    expectRect(w.rect("bottom"), {0, 50}, {1280, 50 + 72 * 670.0f / 720});
+    Vec2 p;
+    std::string error;
+    ASSERT_TRUE(w.ui->canvasToScreen({0, 0}, p, error));
+    EXPECT_EQ(p, Vec2(0, 50));
+}
+
 TEST_F(Controls, TwoFingersOnOneButtonAreCapturedEachWithItsOwnEvents) {
     const Vec2 b = w.centre("button");
     w.down(1, b);
@@ -287,6 +307,39 @@ TEST_F(Controls, JoystickDeadZoneAndLengthClamp) {
     f.releaseJoystick();
     w.step();
     EXPECT_EQ(stick->Horizontal, 0.0f);
+}
+
+TEST_F(Controls, FingersReleasedToAPanelLetGoOfTheirControlsWithoutAClick) {
+    auto* stick = w.get<Joystick>("stick");
+    w.down(1, w.centre("button"));
+    w.down(2, w.centre("stick") + Vec2{0, 90});
+    w.step();
+    ASSERT_EQ(probe->downs, 1);
+    ASSERT_GT(stick->Vertical, 0.5f);
+    w.input->releaseFingers();
+    w.step();
+    EXPECT_EQ(probe->ups, 1);
+    EXPECT_EQ(stick->Vertical, 0.0f);
+    EXPECT_FALSE(w.input->getKey("E"));
+    // The fingers lift later: no click, and the joystick stays at rest.
+    w.move(2, w.centre("stick") + Vec2{0, -90});
+    w.step();
+    EXPECT_EQ(stick->Vertical, 0.0f);
+    w.up(1);
+    w.up(2);
+    w.step(2);
+    EXPECT_EQ(probe->hits, 0);
+    EXPECT_EQ(probe->ups, 1);
+    // The scripted joystick gets a new thumb after a release.
+    lt::test::Fingers f(w.engine);
+    f.joystick({0, 1});
+    w.step();
+    w.input->releaseFingers();
+    w.step();
+    EXPECT_EQ(stick->Vertical, 0.0f);
+    f.joystick({0, 1});
+    w.step(2);
+    EXPECT_NEAR(stick->Vertical, 1.0f, 1e-4);
 }
 
 TEST_F(Controls, SliderFollowsTheFingerAndPassesItsValue) {
