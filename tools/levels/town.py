@@ -219,9 +219,10 @@ for id,pos,sc in [("yardFenceS",[-46,1.5,30.5],[48,3,0.2]),("yardFenceW",[-70,1.
                   ("yardInnerN",[-50,1.5,43.75],[0.2,3,8.5]),("yardInnerS",[-50,1.5,33.75],[0.2,3,6.5])]:
     A(solid(id,pos,sc,"#3a3a42"))
 # The key gate slides aside on "openDoor"; it stays shut and warns until the yard key has been taken up.
+# It is the puzzle gate of objective line 5, which it crosses off as it opens.
 A(o("yardGate",[cube("#6a7078"),c("BoxCollider"),
                 c("Animator",parameters=["openDoor"],rules=[{"when":"openDoor","position":[-22,1.5,40.6],"duration":0.8}]),
-                c("CompoundGate",LgateOpen={"ref":"#yardGate","component":"Animator"},needKey=True,
+                c("CompoundGate",LgateOpen={"ref":"#yardGate","component":"Animator"},needKey=True,isPuzzleDoor=True,
                   warning="The gate is locked: find its key")],
     layer="Wall",tag="Interactable",position=[-22,1.5,38.25],scale=[0.3,3,2.5],comment="the rail yard's key gate"))
 A(o("gateSound",[c("AudioSource",playOnAwake=False,spatialBlend=0.6),
