@@ -219,15 +219,16 @@ for id,pos,sc in [("yardFenceS",[-46,1.5,30.5],[48,3,0.2]),("yardFenceW",[-70,1.
                   ("yardInnerN",[-50,1.5,43.75],[0.2,3,8.5]),("yardInnerS",[-50,1.5,33.75],[0.2,3,6.5])]:
     A(solid(id,pos,sc,"#3a3a42"))
 # The key gate slides aside on "openDoor"; it stays shut and warns until the yard key has been taken up.
+# It is the puzzle gate of objective line 5, which it crosses off as it opens.
 A(o("yardGate",[cube("#6a7078"),c("BoxCollider"),
                 c("Animator",parameters=["openDoor"],rules=[{"when":"openDoor","position":[-22,1.5,40.6],"duration":0.8}]),
-                c("CompoundGate",LgateOpen={"ref":"#yardGate","component":"Animator"},needKey=True,
+                c("CompoundGate",LgateOpen={"ref":"#yardGate","component":"Animator"},needKey=True,isPuzzleDoor=True,
                   warning="The gate is locked: find its key")],
     layer="Wall",tag="Interactable",position=[-22,1.5,38.25],scale=[0.3,3,2.5],comment="the rail yard's key gate"))
 A(o("gateSound",[c("AudioSource",playOnAwake=False,spatialBlend=0.6),
                  c("GateAudio",gateSound={"ref":"#gateSound","component":"AudioSource"},GateOpenClip="audio/gate.wav")],
     position=[-22,1.5,38.25]))
-A(inst("bigCrate","SmallLightObstacle",[-50,1.1,38.25],scale=[2.2,2.2,2.2],comment="blocks the gap in the yard's inner fence",
+A(inst("bigCrate","SmallLightObstacle",[-50,1.1,38.25],scale=[2.2,2.2,2.2],comment="blocks the gap in the yard's inner fence; too heavy to carry until shrunk",
        overrides={"crate":{"components":[{"type":"MakeObjectSmall","WarningText":"#/warningLine"}]}}))
 A(item("trainPart","TrainPart",[-60,0.15,40],[1.4,0.15,0.3],"#8a8a8a",grab=[1,3,3]))
 for k,(x,z) in enumerate([(-30,34),(-36,44),(-64,34),(-58,45)]): A(solid("yardCrate%d"%k,[x,0.6,z],[1.2,1.2,1.2],"#4a3a28",layer="Default"))
@@ -408,15 +409,19 @@ A(inst("wellHole","ShrinkHole",[42,0,-42],comment="beside the well: the player s
 H6=([14,0,-11],90)
 A(o("doll",[cube("#c09080","capsule")],position=[TABLE["h6"][0],1.05,TABLE["h6"][2]],scale=[0.25,0.25,0.25]))
 A(zone("dollZone",at(*H6,[1,1,1]),[3,2,3],[c("MakeTiny", scalableObj="#doll", maxScale=[0.45,0.45,0.45], minScale=[0.1,0.1,0.1], time=0.05)],
-       comment="the doll on H6's table shrinks and grows while the player stands by it"))
-A(inst("portalDoor","PortalDoor",[50,0,-27],comment="key F (or the Door button) places door A ahead of the player, door B in the rail yard",
-       overrides={"placer":{"components":[{"type":"AnyWhereDoor","playpos":"#/doorSpot"}]},
-                  "spot0":{"position":local_of([50,0,-27],0,[-60,0,36])},"spot1":{"position":local_of([50,0,-27],0,[-40,0,44])},
-                  "spot2":{"position":local_of([50,0,-27],0,[-30,0,40])}}))
+       comment="the doll on H6's table grows and shrinks, back and forth, while the player stands by it"))
+# Once its gadget is in the Bag, key F (the Door button) or Use with it chosen places door A ahead of
+# the player and door B on the station road by the rail yard's key gate, outside it: a way from the park
+# to the yard that skips no puzzle.
+A(inst("portalDoor","PortalDoor",[50,0,-27],comment="door A ahead of the player, door B outside the rail yard's key gate",
+       overrides={"placer":{"components":[{"type":"AnyWhereDoor","playpos":"#/doorSpot","gadget":"#/doorGadget","warningText":"#/warningLine",
+                                           "notYetText":"No portal door in your Bag yet: find it in the park."}]},
+                  "spot0":{"position":local_of([50,0,-27],0,[-18,0,35.5])},"spot1":{"position":local_of([50,0,-27],0,[-16,0,38.5])},
+                  "spot2":{"position":local_of([50,0,-27],0,[-18,0,41.5])}}))
 A(o("doorGadget",[cube("#9060d0"),c("BoxCollider", size=[2,1.2,4])],name="Portal door",tag="AnywhereDoor",layer="Interactable",
-    position=[49.2,0.5,-26.4],scale=[0.5,1.0,0.08],comment="the portal door's gadget: Collect puts it in the inventory"))
+    position=[49.2,0.5,-26.4],scale=[0.5,1.0,0.08],comment="the portal door's gadget: Collect puts it in the Bag"))
 A(o("heightScaler",[cube("#60c080","cylinder"),c("BoxCollider", size=[4,1.5,4])],name="Height scaler",tag="HeightScalar",layer="Interactable",
-    position=[45,0.4,-39],scale=[0.2,0.8,0.2],comment="by the shrink hole: Collect puts it in the inventory; nothing else acts on it"))
+    position=[45,0.4,-39],scale=[0.2,0.8,0.2],comment="by the shrink hole: Collect puts it in the Bag; chosen there, Use makes the player tall"))
 A(inst("shelterPortal","SeeThroughPortal",[6.9,0,-66.2],comment="between the two ends of the bus shelter",
        overrides={
                   "planeA":{"layer":"Trigger","components":[{"type":"PortalTeleporter","player":"#/player"}]},
@@ -461,8 +466,20 @@ A(inst("stagedWalk","StagedFigure",STAGE,yaw=-90,comment="stage zones every 0.6 
                                               round(5.0-0.3*k,2)]} for k in range(8)})))
 
 # --- Ten Yorbcakes and the hand-in zone in the station hall -----------------------------------------
-CAKES=[[-67.5,CELLAR+1.0,0.5],[62,0,10],[39.5,0,-36.5],[-30,1.2,34],[-10,0.2,54],[53.5,0,-20.5],[20.4,0,14]]
+# Cake 6 sits on a tall post by the height scaler, out of reach from the ground; cake 10 lies shrunk
+# to a crumb on H5's table beside the grow light, too small to take until it has been grown back.
+POST=[48.5,0,-35.5]
+CAKES=[[-67.5,CELLAR+1.0,0.5],[62,0,10],[POST[0],6.35,POST[2]],[-30,1.2,34],[-10,0.2,54],[53.5,0,-20.5],[TABLE["h5"][0]+0.3,0.72,TABLE["h5"][2]+0.45]]
 for n,pos in enumerate(CAKES,4): A(cake(n,[pos[0],round(pos[1]+0.1,3),pos[2]]))
+crumb=objs[-1]
+crumb.update(tag="Scalable",scale=[0.06,0.02,0.06])
+crumb["components"][1]["size"]=[3,3,3]
+crumb["components"][2].update(minSize=0.25,tooSmallText="Too small to take: grow it first",WarningText="#warningLine")
+crumb["components"].append(c("Resizable", fullScale=[0.3,0.1,0.3]))
+A(o("cakePost",[cube("#5a5a60","cylinder"),c("BoxCollider")],layer="Wall",position=[POST[0],3.15,POST[2]],scale=[0.16,6.3,0.16],
+    comment="the tall post by the height scaler: its cake is out of reach from the ground"))
+A(visual("cakePostTray",[POST[0],6.32,POST[2]],[0.5,0.04,0.5],"#5a5a60","cylinder"))
+A(light("cakePostLamp",[POST[0],6.9,POST[2]],"#ffd0e0",1.4,5))
 A(o("cakeChime",[c("PlaySound", audioSource="#/uiSounds", clip={"synth":"pickup","pitch":1.5})]))
 A(zone("cakes",[40,1,38],[4,2,4],[c("CollectMemesManager", YorbNoS=[0]*11, memeNumberText=ref("cakeCount","Text"), WarningText="#warningLine")],
        comment="the hand-in zone: all ten cakes count here"))
@@ -473,6 +490,11 @@ A(player([0,1.0,-64], torch_range=16,
          extra=[c("Animator", enabled=False, parameters=["CutScene1","isScared"]),
                 c("OutOfBounds", floor=-20, comment="below the cellar's floor: back to the bus stop")],
          extra_children=[o("doorSpot",position=[0,-0.95,2.5],comment="where the portal door appears")]))
+
+cam=next(ch for ch in next(x for x in objs if x["id"]=="player")["children"] if ch["id"]=="cam")
+cam["children"].append(o("bagBeam",[c("MeshRenderer", mesh="cylinder", material={"_Color":"#a0d8ff40","_EmissionColor":"#60b0ff"})],
+                         position=[0.2,-0.25,2.1],rotation=[90,0,0],scale=[0.18,4,0.18],active=False,
+                         comment="the shrink or grow light's beam while it is used from the Bag"))
 
 # --- Game state ----------------------------------------------------------------------------------
 A(o("placeholderCake"))
@@ -508,7 +530,7 @@ pause=pause_panel(extra=[
     slider("sensitivity",195,"Look speed",1,10,5,"MouseSensitivitySlider"),
     slider("graphics",100,"Graphics",0,4,2,"GraphicsSlider"),
     panel_button("settingsRestart",[0,-300],"Restart level",onClick=[call("canvas","MainMenu","Restart")])])
-loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#05070c"),
+loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#05070c"), c("ModalPanel"),
                                        c("LoadingBar", fill=ref("loadingFill","RectTransform"), label=ref("loadingText","Text"))],amax=[1,1],active=False,
            children=[text("loadingText",[0.5,0.5],[0,40],[800,100],"Loading…",fs=48),
                      ui("loadingBar",[0.5,0.5],[0,-50],[700,20],[c("Image", color="#26324d", raycastTarget=False)],
@@ -537,12 +559,15 @@ A(objectives())
 A(inst("inventory","GadgetInventory",[0,0,0],
        components=[{"type":"Inventory","smallLight":"ui/shrink_light.png","bigLight":"ui/grow_light.png",
                     "anywhereDoor":"ui/portal_door.png","heightScalar":"ui/height_scaler.png",
-                    "sGadgetBtn":{"ref":"#/use/button","component":"Image"}}],
+                    "sGadgetBtn":{"ref":"#/use/button","component":"Image"},"hideCollected":True}],
        overrides={"use":{"active":False},
                   # Above the joystick, anchored like it to the bottom edge: on a tall phone a bag
                   # button at mid-height would reach down into it.
                   "open":{"position":[80,570,0],"components":[{"type":"RectTransform","anchorMin":[0,0],"anchorMax":[0,0]}]}}))
 A(o("uiElements",[c("UIElements", settings="#settingsPanel")]))
+# The Bag's gadgets at work: chosen in the Bag, the lights act while Use is held, the portal door and
+# the height scaler on a press of Use.
+A(o("bagGadgets",[c("BagGadgets", beam="#bagBeam", player="#player", portalDoor=ref("portalDoor/placer","AnyWhereDoor"), tallScale=2.2)]))
 
 # The items the puzzles need come back where they lay if they ever fall out of the town (dropped
 # through a gap, knocked off the map), so that no puzzle is lost with them.

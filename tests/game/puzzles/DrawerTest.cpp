@@ -71,16 +71,18 @@ TEST_F(DrawerTest, TheFirstFrameOnADrawerOnlyArmsItThenUsesOpenAndShutWithTheirS
     EXPECT_FALSE(open("drawerB"));
 }
 
-TEST_F(DrawerTest, AnOnScreenPressWaitsForTheNextDrawerLookedAtForTwoFrames) {
+// The on-screen press acts on the drawer in view; one made while no drawer is in view is forgotten, so
+// that it does not open the next drawer looked at by itself.
+TEST_F(DrawerTest, AnOnScreenPressOpensTheDrawerInViewAndIsForgottenWithNoneInView) {
     face(kShelf);
     buttons().Interact();
     w.step(5);
-    EXPECT_TRUE(buttons().isInteract);  // nothing could act on it
-
+    EXPECT_FALSE(buttons().isInteract);  // nothing took it: gone
     w.obj("player")->transform().setLocalEulerAngles({0, kDrawerB, 0});
-    w.step();
-    EXPECT_FALSE(open("drawerB"));
-    EXPECT_TRUE(buttons().isInteract);
+    w.step(3);
+    EXPECT_FALSE(open("drawerB")) << "no drawer opens by itself";
+
+    buttons().Interact();
     w.step();
     EXPECT_TRUE(open("drawerB"));
     EXPECT_FALSE(buttons().isInteract);  // used up
