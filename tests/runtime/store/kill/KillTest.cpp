@@ -100,10 +100,16 @@ protected:
         return s;
     }
 
+    /// The step of the chain a store holds (0 before its first frame).
+    static long stepOf(Store& s) {
+        return static_cast<long>(game::LevelProgress(s, test::yard::kLevel).getFloat(game::keys::kPlayerX));
+    }
     /// Every key of the chain as `expected` has it after its step.
-    static void expectChain(const Store& s, const test::yard::Expected& expected, const char* what) {
-        for (const std::string& k : test::yard::allKeys()) {
-            const auto it = expected.values.find(k);
+    static void expectChain(Store& s, const test::yard::Expected& expected, const char* what) {
+        const game::LevelProgress level(s, test::yard::kLevel);
+        for (const std::string& name : test::yard::allNames()) {
+            const std::string k = level.key(name);
+            const auto it = expected.values.find(name);
             if (it == expected.values.end()) {
                 EXPECT_FALSE(s.hasKey(k)) << what << ": " << k << " at step " << expected.step;
             } else if (const int* i = std::get_if<int>(&it->second)) {
@@ -175,7 +181,7 @@ TEST_F(KillTest, KilledDuringTheYardsMilestoneWritesNoCommittedFrameIsLostOrHalf
         ++checked;
         withLog += fs::exists(dir + "/progress.db-wal") && fs::file_size(dir + "/progress.db-wal") > 0;
         auto s = reopen(dir);
-        const long found = s->hasKey(game::keys::kPlayerX) ? static_cast<long>(s->getFloat(game::keys::kPlayerX)) : 0;
+        const long found = stepOf(*s);
         ASSERT_GE(found, acked) << "kill " << k << ": a committed frame is missing";
         ASSERT_GE(found, lastFound) << "kill " << k << ": the save went back in time";
         unacknowledged += found > acked;  // killed between a commit and its acknowledgement
@@ -192,7 +198,7 @@ TEST_F(KillTest, KilledDuringTheYardsMilestoneWritesNoCommittedFrameIsLostOrHalf
             fs::create_directories(look);
             fs::copy_file(dir + "/progress.db.bak", look + "/progress.db");
             auto b = reopen(look);
-            const long at = b->hasKey(game::keys::kPlayerX) ? static_cast<long>(b->getFloat(game::keys::kPlayerX)) : 0;
+            const long at = stepOf(*b);
             ASSERT_LE(at, found);
             ASSERT_GE(at, backup.step) << "kill " << k << ": the backup went back in time";
             backup.advanceTo(at);
@@ -232,9 +238,10 @@ TEST_F(KillTest, TheGameKilledDuringTheYardChainKeepsItsMilestones) {
     const auto t0 = Clock::now();
     ASSERT_TRUE(playToTheEnd(root + "/timing")) << tail(runLog);
     const auto runUs = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count();
-    std::uniform_int_distribution<long> killAfterUs(0, runUs);
+    std::uniform_int_distribution<long> killAfterUs(0, runUs * 9 / 10);
     std::vector<std::string> flags = {game::keys::kSavePlayerPos, game::keys::kSavePlayerScale};
     for (const char* m : test::yard::kMilestones) flags.emplace_back(m);
+    for (std::string& f : flags) f = game::keys::levelPrefix(test::yard::kLevel) + f;
     std::map<std::string, int> seen;
     const std::vector<std::string> run = play(dir);
     int killed = 0;

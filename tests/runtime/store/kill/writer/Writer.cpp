@@ -17,11 +17,13 @@ using namespace lt;
 
 namespace {
 
+/// The writes as the game makes them, through the level's progress keys.
 struct StoreSink {
-    Store& store;
-    void setInt(const std::string& k, int v) { store.setInt(k, v); }
-    void setFloat(const std::string& k, float v) { store.setFloat(k, v); }
-    void milestone(const char* key, int cakes) { game::writeMilestone(store, key, cakes); }
+    game::LevelProgress progress;
+    void setInt(const std::string& k, int v) { progress.setInt(k, v); }
+    void setFloat(const std::string& k, float v) { progress.setFloat(k, v); }
+    void cakeSlots(const std::vector<int>& slots) { progress.writeCakeSlots(slots); }
+    void milestone(const char* key, int cakes, const std::vector<int>& slots) { progress.writeMilestone(key, cakes, slots); }
 };
 
 }  // namespace
@@ -40,9 +42,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "store_kill_writer: the store reported at open: %s\n", err.c_str());
         return 3;
     }
-    long s = store.hasKey(game::keys::kPlayerX) ? static_cast<long>(store.getFloat(game::keys::kPlayerX)) : 0;
+    StoreSink sink{game::LevelProgress(store, test::yard::kLevel)};
+    long s = static_cast<long>(sink.progress.getFloat(game::keys::kPlayerX));
     engine.notifySceneLoaded();  // starting again is a level start: the backup copy is refreshed
-    StoreSink sink{store};
     while (s < last) {
         ++s;
         if (test::yard::levelStartsBefore(s)) {
