@@ -21,7 +21,7 @@ void CatchZone::describe(Describe<CatchZone>& d) {
     d.field("caughtObject", &CatchZone::caughtObject, "shown at the catch: the sting and the caught screen (null)");
     d.field("enemyBody", &CatchZone::enemyBody, "the roaming enemy, hidden at the catch (null)");
     d.field("onCaught", &CatchZone::onCaught, "operations called at the catch, such as the patroller's CaughtPlayer");
-    d.field("caught", &CatchZone::caught, "the player has been caught here (false)");
+    d.state("caught", &CatchZone::caught, "the player has been caught here");
 }
 
 }  // namespace lt::game

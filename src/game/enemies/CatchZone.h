@@ -16,7 +16,7 @@ public:
     Ref<GameObject> caughtObject;  ///< level data: shown at the catch (inactive until then)
     Ref<GameObject> enemyBody;     ///< level data: the roaming enemy, hidden at the catch (may hold this zone)
     std::vector<Binding> onCaught; ///< level data: operations called at the catch
-    bool caught = false;           ///< the player has been caught here (false)
+    bool caught = false;           ///< run-time: the player has been caught here
 
     void onTriggerEnter(Collider& other) override;
 

@@ -144,7 +144,7 @@ void MonsterAi::describe(Describe<MonsterAi>& d) {
     d.field("DeathScreen", &MonsterAi::DeathScreen, "the death screen, shown two seconds after a catch");
     d.field("EnemyJumpScare", &MonsterAi::EnemyJumpScare, "the jump-scare object, shown at a catch");
     d.field("EnemyAI", &MonsterAi::EnemyAI, "the roaming body, hidden at a catch");
-    d.field("isChasing", &MonsterAi::isChasing, "the player was within chaseRadius last frame (false)");
+    d.state("isChasing", &MonsterAi::isChasing, "the player was within chaseRadius last frame");
 }
 
 }  // namespace lt::game

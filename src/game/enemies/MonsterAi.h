@@ -42,7 +42,7 @@ public:
     Ref<GameObject> DeathScreen;             ///< level data: shown two seconds after a catch
     Ref<GameObject> EnemyJumpScare;          ///< level data: shown at a catch
     Ref<GameObject> EnemyAI;                 ///< level data: the roaming body, hidden at a catch
-    bool isChasing = false;                  ///< the player was within chaseRadius last frame (false)
+    bool isChasing = false;                  ///< run-time: the player was within chaseRadius last frame
 
     void awake() override;
     void start() override;
