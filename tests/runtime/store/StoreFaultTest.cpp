@@ -22,6 +22,7 @@
 #include "runtime/input/Input.h"
 #include "runtime/render/Overlay.h"
 #include "runtime/store/Store.h"
+#include "runtime/store/StoreFile.h"
 
 namespace fs = std::filesystem;
 using namespace lt;
@@ -426,4 +427,58 @@ TEST_F(StoreFaultTest, FramesThatWriteNothingRetryASavePending) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(game->store->unsavedCount(), 0);
+}
+
+// A damaged file that cannot be replaced yet (the folder is read-only): the game plays on with the
+// backup's progress, says that progress will not be saved, and replaces the file once it can.
+TEST_F(StoreFaultTest, ADamagedFileInAReadOnlyFolderPlaysOnWithTheBackup) {
+    {
+        auto game = start();
+        for (const auto& [k, v] : kSaved) game->store->setInt(k, v);
+        game->frame();
+        game->engine.notifySceneLoaded();
+    }
+    std::ofstream(file(), std::ios::binary) << "not a database any more";
+    const std::string how = lt::test::makeReadOnly(dir);
+    if (how.empty()) GTEST_SKIP() << "no way to make a read-only folder here (root without CAP_SYS_ADMIN)";
+    {
+        auto game = start();
+        EXPECT_EQ(movedAside(), 0) << how;
+        EXPECT_EQ(game->store->problem(), Store::Problem::ReadOnly) << game->openError;
+        expectSaved(*game->store, kSaved);
+        game->store->setInt("PutTrainPart", 1);
+        game->frame();
+        EXPECT_EQ(game->app->notice(), game->store->problemText());
+        // The folder can be written again: the next commit replaces the damaged file and saves.
+        lt::test::undoFolderFault(dir);
+        game->store->setInt("PutLiver", 1);
+        game->frame();
+        EXPECT_EQ(game->store->unsavedCount(), 0);
+        EXPECT_EQ(movedAside(), 1);
+    }
+    auto expected = kSaved;
+    expected["PutTrainPart"] = 1;
+    expected["PutLiver"] = 1;
+    EXPECT_EQ(reopened(), expected);
+}
+
+// A run killed after it moved the damaged file aside but before the checked copy took its name: the
+// next start puts the copy in place rather than starting afresh.
+TEST_F(StoreFaultTest, ABackupCopyLeftHalfwayInPlaceIsFinishedAtTheNextStart) {
+    seed();
+    {
+        auto game = start();
+        game->store->setInt("YorbNoM", 3);
+        game->frame();
+        game->engine.notifySceneLoaded();
+    }
+    ASSERT_TRUE(store::StoreFile::stageRestore(dir + "/progress.db.bak", file(), "").ok());
+    std::string movedTo, why;
+    ASSERT_TRUE(store::StoreFile::moveAside(file(), movedTo, why)) << why;
+
+    auto game = start();
+    EXPECT_TRUE(game->store->persistent());
+    EXPECT_EQ(game->store->getInt("YorbNoM"), 3);
+    expectSaved(*game->store, {{"BasementOpen", 1}, {"D7", 7}});
+    EXPECT_TRUE(log.contains("finished putting the backup copy in place"));
 }
