@@ -110,6 +110,28 @@ protected:
         }
         return n;
     }
+    /// Runs `body` with the data folder read-only: in this process where it can make it so, else (root
+    /// that may not mount) in a child process that gives up root first and reports its failures.
+    void withReadOnlyFolder(const std::function<void(const std::string& how)>& body) {
+        const std::string how = lt::test::makeReadOnly(dir);
+        if (!how.empty()) return body(how);
+        if (geteuid() != 0) GTEST_SKIP() << "cannot make a read-only folder here";
+        std::fflush(stdout);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (!lt::test::becomeNobody(dir)) _exit(77);
+            const std::string asNobody = lt::test::makeReadOnly(dir);
+            if (asNobody.empty()) _exit(77);
+            body(asNobody + ", as the user nobody");
+            std::fflush(stdout);
+            _exit(::testing::Test::HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot make a read-only folder here";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the case failed in a child process running as the user nobody (its failures are above)";
+    }
     static void expectSaved(const Store& s, const std::map<std::string, int>& keys) {
         for (const auto& [k, v] : keys) EXPECT_EQ(s.getInt(k, -1), v) << k;
     }
@@ -347,28 +369,29 @@ TEST_F(StoreFaultTest, AReadOnlyFolderShowsTheSaveAndSaysProgressWillNotBeSaved)
             waitpid(pid, &status, 0);
             ASSERT_GT(fs::file_size(file() + "-wal"), 0u);
         }
-        const std::string how = lt::test::makeReadOnly(dir);
-        if (how.empty()) GTEST_SKIP() << "no way to make a read-only folder here (root without CAP_SYS_ADMIN)";
-        log.clear();
-        auto game = start();
-        EXPECT_EQ(movedAside(), 0) << how;
-        EXPECT_EQ(game->store->problem(), Store::Problem::ReadOnly) << game->openError;
-        EXPECT_NE(game->openError.find("progress will not be saved"), std::string::npos) << game->openError;
-        EXPECT_FALSE(log.contains("cannot be read"));
-        expectSaved(*game->store, kSaved);
-        EXPECT_EQ(game->store->getInt("PutTrainPart"), killedBefore ? 1 : 0);
-        game->store->setInt("PutLiver", 1);
-        game->frame();
-        EXPECT_EQ(game->app->notice(), "Progress will not be saved: the data folder is read-only.");
-        EXPECT_TRUE(game->noticeShown());
-        game->engine.shutdown();
-        EXPECT_NE(game->app->lastMessage().find("1 change to your progress could not be saved"), std::string::npos);
-        game.reset();
+        withReadOnlyFolder([&](const std::string& how) {
+            log.clear();
+            auto game = start();
+            EXPECT_EQ(movedAside(), 0) << how;
+            EXPECT_EQ(game->store->problem(), Store::Problem::ReadOnly) << game->openError;
+            EXPECT_NE(game->openError.find("progress will not be saved"), std::string::npos) << game->openError;
+            EXPECT_FALSE(log.contains("cannot be read"));
+            expectSaved(*game->store, kSaved);
+            EXPECT_EQ(game->store->getInt("PutTrainPart"), killedBefore ? 1 : 0);
+            game->store->setInt("PutLiver", 1);
+            game->frame();
+            EXPECT_EQ(game->app->notice(), "Progress will not be saved: the data folder is read-only.");
+            EXPECT_TRUE(game->noticeShown());
+            game->engine.shutdown();
+            EXPECT_NE(game->app->lastMessage().find("1 change to your progress could not be saved"), std::string::npos);
+            game.reset();
 
-        lt::test::undoFolderFault(dir);
-        auto expected = kSaved;
-        if (killedBefore) expected["PutTrainPart"] = 1;
-        EXPECT_EQ(reopened(), expected);
+            lt::test::undoFolderFault(dir);
+            auto expected = kSaved;
+            if (killedBefore) expected["PutTrainPart"] = 1;
+            EXPECT_EQ(reopened(), expected);
+        });
+        if (IsSkipped()) return;
     }
 }
 
@@ -439,27 +462,27 @@ TEST_F(StoreFaultTest, ADamagedFileInAReadOnlyFolderPlaysOnWithTheBackup) {
         game->engine.notifySceneLoaded();
     }
     std::ofstream(file(), std::ios::binary) << "not a database any more";
-    const std::string how = lt::test::makeReadOnly(dir);
-    if (how.empty()) GTEST_SKIP() << "no way to make a read-only folder here (root without CAP_SYS_ADMIN)";
-    {
-        auto game = start();
-        EXPECT_EQ(movedAside(), 0) << how;
-        EXPECT_EQ(game->store->problem(), Store::Problem::ReadOnly) << game->openError;
-        expectSaved(*game->store, kSaved);
-        game->store->setInt("PutTrainPart", 1);
-        game->frame();
-        EXPECT_EQ(game->app->notice(), game->store->problemText());
-        // The folder can be written again: the next commit replaces the damaged file and saves.
-        lt::test::undoFolderFault(dir);
-        game->store->setInt("PutLiver", 1);
-        game->frame();
-        EXPECT_EQ(game->store->unsavedCount(), 0);
-        EXPECT_EQ(movedAside(), 1);
-    }
-    auto expected = kSaved;
-    expected["PutTrainPart"] = 1;
-    expected["PutLiver"] = 1;
-    EXPECT_EQ(reopened(), expected);
+    withReadOnlyFolder([&](const std::string& how) {
+        {
+            auto game = start();
+            EXPECT_EQ(movedAside(), 0) << how;
+            EXPECT_EQ(game->store->problem(), Store::Problem::ReadOnly) << game->openError;
+            expectSaved(*game->store, kSaved);
+            game->store->setInt("PutTrainPart", 1);
+            game->frame();
+            EXPECT_EQ(game->app->notice(), game->store->problemText());
+            // The folder can be written again: the next commit replaces the damaged file and saves.
+            lt::test::undoFolderFault(dir);
+            game->store->setInt("PutLiver", 1);
+            game->frame();
+            EXPECT_EQ(game->store->unsavedCount(), 0);
+            EXPECT_EQ(movedAside(), 1);
+        }
+        auto expected = kSaved;
+        expected["PutTrainPart"] = 1;
+        expected["PutLiver"] = 1;
+        EXPECT_EQ(reopened(), expected);
+    });
 }
 
 // A run killed after it moved the damaged file aside but before the checked copy took its name: the
