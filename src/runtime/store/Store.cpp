@@ -101,39 +101,47 @@ bool Store::connect(bool first, int lockWaitMs) {
     store::Contents contents;
     store::Outcome outcome;
     auto file = StoreFile::open(m_path, m_options.vfs, lockWaitMs, contents, outcome);
-    if (outcome.fault == Fault::Damaged && recoverDamaged(outcome.reason)) {
-        file = StoreFile::open(m_path, m_options.vfs, lockWaitMs, contents, outcome);
-        // What is there now is a copy checked a moment ago or a new file: a failure now is not damage.
-        if (outcome.fault == Fault::Damaged) outcome.fault = Fault::CannotWrite;
-        // Later in a run, memory is newer than any backup: when it holds all there was, all of it goes
-        // into the replacement.
-        if (!first && !m_fileMayHoldMore) {
-            markAllDirty();
-            m_wipePending = true;
+    bool damaged = outcome.fault == Fault::Damaged;
+    if (damaged) {
+        const store::Outcome blocked = recoverDamaged(outcome.reason);
+        if (blocked.ok()) {
+            damaged = false;
+            file = StoreFile::open(m_path, m_options.vfs, lockWaitMs, contents, outcome);
+            // What is there now is a copy checked a moment ago or a new file: a failure now is not damage.
+            if (outcome.fault == Fault::Damaged) outcome.fault = Fault::CannotWrite;
+            // Later in a run, memory is newer than any backup: when it holds all there was, all of it
+            // goes into the replacement.
+            if (!first && !m_fileMayHoldMore) {
+                markAllDirty();
+                m_wipePending = true;
+            }
+        } else {
+            outcome = blocked;  // the problem now is what keeps the damaged file from being replaced
         }
     }
     if (first) {
-        const bool damaged = outcome.fault == Fault::Damaged;
         std::string unread;
         if (!contents.read && !damaged) {
             // Read what was saved without writing anything beside it, so the player keeps their
             // progress for this run even though it cannot be saved.
             const store::Outcome r = StoreFile::read(m_path, m_options.vfs, contents);
-            if (r.fault == Fault::Damaged) outcome.fault = Fault::Damaged;
+            damaged = r.fault == Fault::Damaged;
             if (!r.ok()) unread = r.reason;
         }
-        if (outcome.fault == Fault::Damaged) {
+        if (damaged) {
             // Damaged, and it cannot be replaced yet: play on with the backup copy, if it is good.
             const std::string backup = (fs::path(m_dir) / kBackupName).string();
             const store::Outcome r = StoreFile::read(backup, m_options.vfs, contents);
             report(r.ok() ? "progress store: playing on with the backup copy " + backup + " of " + modified(backup) +
                                 " until the damaged file can be replaced"
-                          : "progress store: " + m_path + " is damaged (" + outcome.reason +
-                                ") and there is no good backup copy; the game starts without progress");
+                          : "progress store: " + m_path + " is damaged and there is no good backup copy (" +
+                                r.reason + "); the game starts without progress");
             if (r.ok())
                 m_announcement = "Your saved progress is damaged; the game plays on with the copy from the start of "
                                  "a level (" + modified(backup) + ").";
-        } else if (!unread.empty()) {
+            unread.clear();
+        }
+        if (!unread.empty()) {
             report("progress store: the saved progress in " + m_path + " cannot be read either (" + unread +
                    "); the game starts without it and leaves the file as it is");
         }
@@ -151,8 +159,8 @@ bool Store::connect(bool first, int lockWaitMs) {
 }
 
 /// Replaces a file that SQLite found damaged with a checked copy of the backup, or with nothing when
-/// there is no good backup. False when the file had to be left where it is.
-bool Store::recoverDamaged(const std::string& reason) {
+/// there is no good backup. None when done; otherwise what keeps the file where it is for now.
+store::Outcome Store::recoverDamaged(const std::string& reason) {
     const std::string backup = (fs::path(m_dir) / kBackupName).string();
     const store::Outcome staged = StoreFile::stageRestore(backup, m_path, m_options.vfs);
     if (!staged.ok() && staged.fault != Fault::Damaged) {
@@ -160,16 +168,20 @@ bool Store::recoverDamaged(const std::string& reason) {
         // try again at the next commit, rather than start afresh and later overwrite the backup.
         report("progress store: " + m_path + " is damaged (" + reason + "), and the backup copy cannot be put in its "
                "place yet (" + staged.reason + ")");
-        return false;
+        return staged;
     }
     std::string movedTo, why;
     if (!StoreFile::moveAside(m_path, movedTo, why)) {
         StoreFile::dropRestore(m_path);
         report("progress store: " + m_path + " is damaged (" + reason + ") and could not be moved aside (" + why +
                "); it is left as it is");
-        return false;
+        const bool readOnly = access(m_dir.c_str(), W_OK) != 0;
+        return {readOnly ? Fault::ReadOnly : Fault::CannotWrite, "cannot move the damaged file aside: " + why};
     }
-    if (staged.ok() && StoreFile::finishRestore(m_path)) {
+    if (staged.ok()) {
+        // A copy that cannot take the file's name now is put in place by the next attempt.
+        if (!StoreFile::finishRestore(m_path))
+            return {Fault::CannotWrite, "cannot rename " + StoreFile::restoringPath(m_path)};
         const std::string when = modified(backup);
         report("progress store: " + m_path + " is damaged (" + reason + "); moved it to " + movedTo +
                    " and went back to the backup copy " + backup + " of " + when,
@@ -182,7 +194,7 @@ bool Store::recoverDamaged(const std::string& reason) {
                (exists(backup) ? " (the backup copy cannot be used: " + staged.reason + ")" : ""));
         m_announcement = "Your saved progress was damaged and no good copy of it was found; the game starts afresh.";
     }
-    return true;
+    return {};
 }
 
 std::string Store::describe(Problem problem) {

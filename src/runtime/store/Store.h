@@ -12,6 +12,7 @@ namespace lt {
 
 namespace store {
 class StoreFile;
+struct Outcome;
 }
 
 /// The game's persistent key-value store: one flat map from case-sensitive text keys to a 32-bit int,
@@ -134,7 +135,7 @@ private:
     void write(const std::string& key, V&& value);
     bool save(int lockWaitMs);
     bool connect(bool first, int lockWaitMs);
-    bool recoverDamaged(const std::string& reason);
+    store::Outcome recoverDamaged(const std::string& reason);
     void setProblem(Problem problem, const std::string& detail);
     void clearProblem();
     void markAllDirty();

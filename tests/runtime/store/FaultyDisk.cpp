@@ -1,6 +1,7 @@
 #include "FaultyDisk.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -223,6 +224,15 @@ void undoFolderFault(const std::string& dir) {
     chmod(dir.c_str(), 0755);
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec)) chmod(e.path().c_str(), 0644);
+}
+
+bool becomeNobody(const std::string& dir) {
+    constexpr uid_t kNobody = 65534;
+    std::error_code ec;
+    if (chown(dir.c_str(), kNobody, kNobody) != 0) return false;
+    for (const auto& e : fs::recursive_directory_iterator(dir, ec))
+        if (lchown(e.path().c_str(), kNobody, kNobody) != 0) return false;
+    return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0 && geteuid() == kNobody;
 }
 
 LockHolder::LockHolder(const std::string& path) {

@@ -9,7 +9,8 @@
 //
 // The real thing is used too where the machine allows it: a size-limited tmpfs or a read-only bind
 // mount in a private mount namespace of the test process (needs root with CAP_SYS_ADMIN), else
-// read-only permissions (which only bind a user that is not root).
+// read-only permissions (which only bind a user that is not root: root that may not mount becomes the
+// user nobody in a child process for them).
 #include <string>
 
 namespace lt::test {
@@ -49,6 +50,9 @@ std::string mountSmallDisk(const std::string& dir, long long bytes);
 std::string makeReadOnly(const std::string& dir);
 /// Undoes mountSmallDisk or makeReadOnly (unmounts, gives write permission back).
 void undoFolderFault(const std::string& dir);
+/// Gives `dir` (and all in it) to the user nobody and becomes that user, so that permissions bind this
+/// process (for root that may not mount: run it in a child process). False when that is refused.
+bool becomeNobody(const std::string& dir);
 
 /// A separate process that holds the write lock of an SQLite file until release() (or destruction),
 /// as another program inspecting the save would.

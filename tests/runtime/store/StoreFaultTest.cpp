@@ -22,6 +22,7 @@
 #include "runtime/input/Input.h"
 #include "runtime/render/Overlay.h"
 #include "runtime/store/Store.h"
+#include "runtime/store/StoreFile.h"
 
 namespace fs = std::filesystem;
 using namespace lt;
@@ -108,6 +109,28 @@ protected:
             n += name.find(".corrupt-") != std::string::npos && !name.ends_with("-wal") && !name.ends_with("-shm");
         }
         return n;
+    }
+    /// Runs `body` with the data folder read-only: in this process where it can make it so, else (root
+    /// that may not mount) in a child process that gives up root first and reports its failures.
+    void withReadOnlyFolder(const std::function<void(const std::string& how)>& body) {
+        const std::string how = lt::test::makeReadOnly(dir);
+        if (!how.empty()) return body(how);
+        if (geteuid() != 0) GTEST_SKIP() << "cannot make a read-only folder here";
+        std::fflush(stdout);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (!lt::test::becomeNobody(dir)) _exit(77);
+            const std::string asNobody = lt::test::makeReadOnly(dir);
+            if (asNobody.empty()) _exit(77);
+            body(asNobody + ", as the user nobody");
+            std::fflush(stdout);
+            _exit(::testing::Test::HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot make a read-only folder here";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the case failed in a child process running as the user nobody (its failures are above)";
     }
     static void expectSaved(const Store& s, const std::map<std::string, int>& keys) {
         for (const auto& [k, v] : keys) EXPECT_EQ(s.getInt(k, -1), v) << k;
@@ -346,28 +369,29 @@ TEST_F(StoreFaultTest, AReadOnlyFolderShowsTheSaveAndSaysProgressWillNotBeSaved)
             waitpid(pid, &status, 0);
             ASSERT_GT(fs::file_size(file() + "-wal"), 0u);
         }
-        const std::string how = lt::test::makeReadOnly(dir);
-        if (how.empty()) GTEST_SKIP() << "no way to make a read-only folder here (root without CAP_SYS_ADMIN)";
-        log.clear();
-        auto game = start();
-        EXPECT_EQ(movedAside(), 0) << how;
-        EXPECT_EQ(game->store->problem(), Store::Problem::ReadOnly) << game->openError;
-        EXPECT_NE(game->openError.find("progress will not be saved"), std::string::npos) << game->openError;
-        EXPECT_FALSE(log.contains("cannot be read"));
-        expectSaved(*game->store, kSaved);
-        EXPECT_EQ(game->store->getInt("PutTrainPart"), killedBefore ? 1 : 0);
-        game->store->setInt("PutLiver", 1);
-        game->frame();
-        EXPECT_EQ(game->app->notice(), "Progress will not be saved: the data folder is read-only.");
-        EXPECT_TRUE(game->noticeShown());
-        game->engine.shutdown();
-        EXPECT_NE(game->app->lastMessage().find("1 change to your progress could not be saved"), std::string::npos);
-        game.reset();
+        withReadOnlyFolder([&](const std::string& how) {
+            log.clear();
+            auto game = start();
+            EXPECT_EQ(movedAside(), 0) << how;
+            EXPECT_EQ(game->store->problem(), Store::Problem::ReadOnly) << game->openError;
+            EXPECT_NE(game->openError.find("progress will not be saved"), std::string::npos) << game->openError;
+            EXPECT_FALSE(log.contains("cannot be read"));
+            expectSaved(*game->store, kSaved);
+            EXPECT_EQ(game->store->getInt("PutTrainPart"), killedBefore ? 1 : 0);
+            game->store->setInt("PutLiver", 1);
+            game->frame();
+            EXPECT_EQ(game->app->notice(), "Progress will not be saved: the data folder is read-only.");
+            EXPECT_TRUE(game->noticeShown());
+            game->engine.shutdown();
+            EXPECT_NE(game->app->lastMessage().find("1 change to your progress could not be saved"), std::string::npos);
+            game.reset();
 
-        lt::test::undoFolderFault(dir);
-        auto expected = kSaved;
-        if (killedBefore) expected["PutTrainPart"] = 1;
-        EXPECT_EQ(reopened(), expected);
+            lt::test::undoFolderFault(dir);
+            auto expected = kSaved;
+            if (killedBefore) expected["PutTrainPart"] = 1;
+            EXPECT_EQ(reopened(), expected);
+        });
+        if (IsSkipped()) return;
     }
 }
 
@@ -426,4 +450,58 @@ TEST_F(StoreFaultTest, FramesThatWriteNothingRetryASavePending) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(game->store->unsavedCount(), 0);
+}
+
+// A damaged file that cannot be replaced yet (the folder is read-only): the game plays on with the
+// backup's progress, says that progress will not be saved, and replaces the file once it can.
+TEST_F(StoreFaultTest, ADamagedFileInAReadOnlyFolderPlaysOnWithTheBackup) {
+    {
+        auto game = start();
+        for (const auto& [k, v] : kSaved) game->store->setInt(k, v);
+        game->frame();
+        game->engine.notifySceneLoaded();
+    }
+    std::ofstream(file(), std::ios::binary) << "not a database any more";
+    withReadOnlyFolder([&](const std::string& how) {
+        {
+            auto game = start();
+            EXPECT_EQ(movedAside(), 0) << how;
+            EXPECT_EQ(game->store->problem(), Store::Problem::ReadOnly) << game->openError;
+            expectSaved(*game->store, kSaved);
+            game->store->setInt("PutTrainPart", 1);
+            game->frame();
+            EXPECT_EQ(game->app->notice(), game->store->problemText());
+            // The folder can be written again: the next commit replaces the damaged file and saves.
+            lt::test::undoFolderFault(dir);
+            game->store->setInt("PutLiver", 1);
+            game->frame();
+            EXPECT_EQ(game->store->unsavedCount(), 0);
+            EXPECT_EQ(movedAside(), 1);
+        }
+        auto expected = kSaved;
+        expected["PutTrainPart"] = 1;
+        expected["PutLiver"] = 1;
+        EXPECT_EQ(reopened(), expected);
+    });
+}
+
+// A run killed after it moved the damaged file aside but before the checked copy took its name: the
+// next start puts the copy in place rather than starting afresh.
+TEST_F(StoreFaultTest, ABackupCopyLeftHalfwayInPlaceIsFinishedAtTheNextStart) {
+    seed();
+    {
+        auto game = start();
+        game->store->setInt("YorbNoM", 3);
+        game->frame();
+        game->engine.notifySceneLoaded();
+    }
+    ASSERT_TRUE(store::StoreFile::stageRestore(dir + "/progress.db.bak", file(), "").ok());
+    std::string movedTo, why;
+    ASSERT_TRUE(store::StoreFile::moveAside(file(), movedTo, why)) << why;
+
+    auto game = start();
+    EXPECT_TRUE(game->store->persistent());
+    EXPECT_EQ(game->store->getInt("YorbNoM"), 3);
+    expectSaved(*game->store, {{"BasementOpen", 1}, {"D7", 7}});
+    EXPECT_TRUE(log.contains("finished putting the backup copy in place"));
 }

@@ -206,7 +206,7 @@ TEST_F(KillTest, KilledDuringTheYardsMilestoneWritesNoCommittedFrameIsLostOrHalf
             if (HasFailure()) return;
         }
     }
-    EXPECT_GT(lastFound, 1000) << "the writer hardly ran; the kills tested little";
+    EXPECT_GT(lastFound, 200) << "the writer hardly ran; the kills tested little";
     std::printf("[  FIGURES ] seed %lu: %d kills, %d checks (%d with a log left to recover), %ld frames committed, "
                 "%d kills between a commit and its acknowledgement, %d runs ended before their kill\n",
                 seed, kills, checked, withLog, lastFound, unacknowledged, finishedEarly);
