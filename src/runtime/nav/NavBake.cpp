@@ -332,7 +332,7 @@ bool voxeliseTile(const VoxelJob& job, int tx, int ty, rcContext& ctx, std::vect
 // the town's 121 tiles. Beyond, a level is refused with a message before anything is allocated.
 constexpr double kMaxBakeCells = 16777216;
 // The tile grid itself (one list per tile, occupied or not) and the cell indices Recast computes in int.
-constexpr double kMaxTileGrid = 4194304;
+constexpr double kMaxTileGrid = 1048576;
 constexpr double kMaxHeightCells = 1e6;
 
 std::string metres(double v) {
