@@ -437,7 +437,7 @@ TEST(Town, EveryPlaceOfTheWalkthroughCanBeReachedOnFootOnceTheStoryHasOpenedItsW
     };
     const float cellar = -3;
     const Place places[] = {
-        {"by the well", {41, 0, -35.5f}, kNone},         {"the height scaler", {45, 0, -37}, kNone},
+        {"by the well", {41, 0, -35.5f}, kBarrier},      {"the height scaler", {45, 0, -37}, kBarrier},  // in the park's fence
         {"H1's drawer", {-15.3f, 0, -47.2f}, kNone},     {"H4's drawer", {15.3f, 0, -42.8f}, kNone},
         {"H5's drawer", {15.3f, 0, -25.8f}, kBarrier},   {"the grow light", {15, 0, -28.2f}, kBarrier},
         {"the switch lever", {-16, 0, -28}, kBarrier},   {"the locker", {-14.5f, 0, -11}, kBarrier},
@@ -656,7 +656,8 @@ TEST(Town, TheTownsOtherRoamingEnemiesKeepMoving) {
     for (size_t i = 0; i < roamers.size(); ++i) {
         SCOPED_TRACE(roamers[i]);
         EXPECT_GT(roamed[i].walked, 10) << "goes about";
-        EXPECT_LE(roamed[i].longestStill, 10.0f) << "never stands still for long";
+        // The watcher may draw its patrol point again and wait there once more (4 s a wait).
+        EXPECT_LE(roamed[i].longestStill, 12.5f) << "never stands still for long";
     }
     EXPECT_EQ(problems.lines(), std::vector<std::string>{});
 }
