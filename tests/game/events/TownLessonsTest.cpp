@@ -148,6 +148,7 @@ TEST(TownLessons, AnEarnedHintShowsTheStepsAndAPictureOfItsPlace) {
     const Vec3 view = w.obj("hintView2")->transform().position();
     EXPECT_LT(glm::distance(view, w.obj("boxPart")->transform().position()), 5) << "beside the box";
     EXPECT_TRUE(w.engine().service<App>()->openedURLs().empty());
+    lt::test::expectControlsOnScreenAndApart(w, "with a walkthrough open");
     p.tap("hints/closeWalk");
     EXPECT_FALSE(w.obj("hints/walkPanel")->activeInHierarchy());
     w.step(2);
