@@ -284,14 +284,24 @@ A(inst("cutScene","CutScene",[0,0,-38],comment="the barrier at z = -34 spans the
                                          "enemyPolice2":"#/police2","enemyPolice3":"#/police3","enemyPolice4":"#/police4"}],"layer":"Trigger"},
                   "actor":{"position":[8,1,2],"components":[{"type":"Animator","rules":[{"when":"CutScene1","position":[-8,1,2],"rotation":[0,-90,0],"duration":4,"ease":"linear"}]}]},
                   "walls":{"scale":[150,3,0.4],"layer":"Wall"}}))
-POLICE=[("policeMain",[0,0,-20],[(-3,-15),(3,-5),(-3,5),(3,15)]),("police1",[-22,0,0],[(-15,-2),(-5,2),(5,-2),(12,2)]),
+# Each officer is released at the farthest of its points that the player can neither see nor reach
+# within 20 m (EnemyAi.startClearance), so every beat has one such point as seen from the cut scene's
+# zone: the main patrol's behind H2, the Hard officer's behind H1 and H4.
+POLICE=[("policeMain",[0,0,-20],[(-24,-4),(3,0),(-3,14),(4,28)]),("police1",[-22,0,0],[(-15,-2),(-5,2),(5,-2),(12,2)]),
         ("police2",[22,0,26],[(-14,-2),(-4,2),(6,-2),(16,2)]),("police3",[-12,0,26],[(-14,-2),(-4,2),(6,-2),(12,2)]),
-        ("police4",[0,0,-50],[(-3,-8),(3,-2),(-3,4),(3,10)])]
+        ("police4",[0,0,-50],[(-22,-6),(0,-8),(22,-6),(0,2)])]
 for id,pos,pts in POLICE: A(inst(id,"ChaserEnemy",pos,active=False,overrides=patrol(pts)))
-A(inst("watcher","ConeViewPatroller",[-36,0,39],comment="the rail yard's watcher"))
-A(inst("monster","BellMonster",[50,0,-8],comment="the park's bell monster",
-       overrides={"s0":{"position":[-10,0,-10]},"s1":{"position":[10,0,-10]},"s2":{"position":[14,0,-2]},"s3":{"position":[-10,0,10]}}))
-A(inst("thrower","ProjectilePatroller",[7,0,19],comment="the store's stone thrower"))
+# The yard's watcher keeps to the east half of the yard: its spots lie at least 12 m from the one gap
+# in the inner fence (x = -50), so the way to the railway part is never stood in, and 8 m from where
+# the portal door's second door may open, so nobody steps out into its arms.
+A(inst("watcher","ConeViewPatroller",[-36,0,39],comment="the rail yard's watcher: a threat, caught by walking into it",
+       overrides={"p0":{"position":[10,0,-7]},"p1":{"position":[0,0,-6]},"p2":{"position":[12,0,8]},"p3":{"position":[5,0,-7]}}))
+# The bell monster wanders the south-east corner of the woods, 16 m and more from the shed with the
+# axe, the portal gadget, the well and the height scaler, so the ways to them stay clear of it.
+A(inst("monster","BellMonster",[66,0,-40],comment="the park's bell monster, in the south-east of the woods",
+       overrides={"s0":{"position":[-4,0,-4]},"s1":{"position":[4,0,-6]},"s2":{"position":[5,0,6]},"s3":{"position":[-3,0,4]}}))
+A(inst("thrower","ProjectilePatroller",[7,0,19],comment="scenery: a figure loitering by the store that never turns on the player",
+       components=[{"type":"enemyPaterolling","sightRange":0,"attackRange":0,"projectile":None}]))
 A(inst("platformWalk","WaypointWalker",[-20,0.2,52],comment="walks the platform's length",
        overrides={"w0":{"position":[0,0,-1.5]},"w1":{"position":[26,0,-1.5]},"w2":{"position":[26,0,1.5]},"w3":{"position":[0,0,1.5]}}))
 A(inst("woodsWalker","RandomWalker",[58,0,-27],active=False,comment="asleep in the woods by the shed until the player passes the park entrance"))
@@ -586,7 +596,7 @@ pause=pause_panel(extra=[
     slider("sensitivity",195,"Look speed",1,10,5,"MouseSensitivitySlider"),
     slider("graphics",100,"Graphics",0,4,2,"GraphicsSlider"),
     panel_button("settingsRestart",[0,-300],"Restart level",onClick=[call("canvas","MainMenu","Restart")])])
-loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#05070c"),
+loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#05070c"), c("ModalPanel"),
                                        c("LoadingBar", fill=ref("loadingFill","RectTransform"), label=ref("loadingText","Text"))],amax=[1,1],active=False,
            children=[text("loadingText",[0.5,0.5],[0,40],[800,100],"Loading…",fs=48),
                      ui("loadingBar",[0.5,0.5],[0,-50],[700,20],[c("Image", color="#26324d", raycastTarget=False)],

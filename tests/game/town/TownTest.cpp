@@ -33,8 +33,11 @@
 #include "runtime/store/Store.h"
 #include "runtime/ui/Controls.h"
 #include "runtime/ui/Graphic.h"
+#include "runtime/ui/ModalPanel.h"
 #include "runtime/ui/UiSystem.h"
 #include "game/ShippedLevelPlayer.h"
+#include "game/events/Hints.h"
+#include "support/Touch.h"
 #include "support/World.h"
 
 using namespace lt;
@@ -532,6 +535,7 @@ TEST(Town, OnPhoneAndTabletScreensTheControlsStayOnScreenAndApart) {
     ASSERT_TRUE(w.obj("moveHelp/panel")->activeInHierarchy());
     check("with the first lesson showing");
     Player(w).tap("moveHelp/close");
+    const Vec2 hintsButton = lt::test::Fingers(w.engine()).centre(*w.obj("hints/hintsButton"));
     Player(w).tap("objectivesButton");
     w.stepSeconds(0.5f);
     check("with the task list out");
@@ -547,6 +551,25 @@ TEST(Town, OnPhoneAndTabletScreensTheControlsStayOnScreenAndApart) {
     w.stepSeconds(0.5f);
     ASSERT_TRUE(w.get<Animator>("locker/keypad")->GetBool("Slide"));
     check("at the keypad");
+    // One full-screen panel at a time: a finger on the Hints button does not reach it past the
+    // keypad; hints brought up over it cover the keypad until they close.
+    UiSystem& ui = *w.engine().service<UiSystem>();
+    ASSERT_EQ(ui.openPanel(), w.get<ModalPanel>("locker/keypad"));
+    EXPECT_EQ(ui.controlAt(hintsButton), nullptr);
+    input.queueFingerDown(40, hintsButton);
+    w.step(2);
+    input.queueFingerUp(40);
+    w.stepSeconds(0.3f);
+    EXPECT_FALSE(w.obj("hints/panel")->activeInHierarchy());
+    w.get<Hints>("hints")->OpenHint();
+    w.step(2);
+    UiRect r;
+    EXPECT_FALSE(ui.screenRect(*w.obj("locker/keyScreen"), r)) << "the keypad's screen under the hint panel";
+    EXPECT_TRUE(ui.screenRect(*w.obj("hints/title"), r));
+    check("with the hints over the keypad");
+    Player(w).tap("hints/closePanel");
+    EXPECT_TRUE(ui.screenRect(*w.obj("locker/keyScreen"), r));
+    EXPECT_EQ(ui.openPanel(), w.get<ModalPanel>("locker/keypad"));
     Player(w).tap("locker/close");
     w.stepSeconds(0.5f);
     lt::test::expectControlsOnScreenAndApart(w, "walking", 8);
@@ -656,8 +679,8 @@ TEST(Town, TheTownsOtherRoamingEnemiesKeepMoving) {
     for (size_t i = 0; i < roamers.size(); ++i) {
         SCOPED_TRACE(roamers[i]);
         EXPECT_GT(roamed[i].walked, 10) << "goes about";
-        // The watcher may draw its patrol point again and wait there once more (4 s a wait).
-        EXPECT_LE(roamed[i].longestStill, 12.5f) << "never stands still for long";
+        // The watcher waits 4 s at each of its spots and may draw the same spot again: four waits.
+        EXPECT_LE(roamed[i].longestStill, roamers[i] == "watcher/enemy" ? 16.5f : 10.0f) << "never stands still for long";
     }
     EXPECT_EQ(problems.lines(), std::vector<std::string>{});
 }
