@@ -368,7 +368,7 @@ void Store::shutdown() {
     }
     const int n = unsavedCount();
     Log::error("progress store: " + std::to_string(n) + (n == 1 ? " change" : " changes") +
-               " could not be saved to " + m_path + " (" + describe(m_problem) + ") and are lost" +
+               " could not be saved to " + m_path + " (" + describe(m_problem) + (n == 1 ? ") and is lost" : ") and are lost") +
                (keys.empty() ? "" : ": " + keys) + (m_wipePending ? (keys.empty() ? ": " : " and ") + std::string("the deletion of all progress") : ""));
 }
 
