@@ -85,7 +85,7 @@ private:
     std::string whereAmI() const;
 
     // Steps of a goal; each returns true when the step is done.
-    bool walkTo(const Place& place, float within, const std::string& carry);
+    bool walkTo(const Place& place, float within, const std::string& carry, float clearOf = 0);
     bool lookAt(const std::string& id);
     /// The view rests on `target` (or, for a mark with nothing solid to it, the eyes are on it).
     bool viewOn(const GameObject& target) const;
@@ -127,6 +127,7 @@ private:
     int m_codeStep = -1;
     std::vector<int> m_code;
     double m_codeNext = 0;
+    bool m_codeShown = false;
     int m_lookTries = 0;
     float m_lookOffset = 0;  // degrees the view had to be tilted off the middle to rest on the target
 
