@@ -117,7 +117,9 @@ void Bot::loadPlanFor(const std::string& scene) {
     m_sceneFrames = 0;
     const std::string path = (std::filesystem::path(m_options.assetsDir) / "levels" / (scene + ".goals.json")).string();
     std::string error;
-    if (!Plan::load(path, m_plan, error)) {
+    if (auto given = m_givenPlans.find(scene); given != m_givenPlans.end()) {
+        m_plan = given->second;
+    } else if (!Plan::load(path, m_plan, error)) {
         m_plan = Plan{};
         fail("no plan to play \"" + scene + "\" by: " + error);
         return;

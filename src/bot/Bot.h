@@ -4,6 +4,7 @@
 // cannot go on. It runs as an input stage, so its fingers land at the start of a frame like a
 // replay's; it reads only what a player can see and hear.
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ public:
     /// Ends the run (a run stopped before its end fails) and writes the closing lines: the result,
     /// game time, frames and wall time. The exit code: 0 when it got through, 1 when it did not.
     int finish();
+
+    /// Plays `scene` by this plan instead of its file (tests, tools).
+    void usePlan(const std::string& scene, Plan plan) { m_givenPlans[scene] = std::move(plan); }
 
     /// Goals reached so far, as "Level: name".
     const std::vector<std::string>& reached() const { return m_reached; }
@@ -101,6 +105,7 @@ private:
     Body m_body;
     Route m_route;
     Plan m_plan;
+    std::map<std::string, Plan> m_givenPlans;
     std::string m_planScene;
     size_t m_goal = 0;
     Phase m_phase = Phase::Start;

@@ -320,8 +320,8 @@ bool Plan::parse(const Json& j, const std::string& file, Plan& out, std::string&
                 }
             }
             if (!goal.tap.empty() && !goal.hold.empty()) r.error(at, "a goal taps or holds a control, not both");
-            const bool acts = !goal.goTo.empty() || !goal.lookAt.empty() || !goal.tap.empty() || !goal.hold.empty() ||
-                              goal.typeCode || goal.ride || goal.wait > 0 || goal.until;
+            bool acts = false;  // (a step given but misspelt is reported where it stands)
+            for (const char* k : {"goTo", "lookAt", "tap", "hold", "typeCode", "ride", "wait", "until"}) acts = acts || g.contains(k);
             if (!acts) r.error(at, "the goal does nothing: give goTo, lookAt, tap, hold, typeCode, ride, wait or until");
             if (goal.name.empty()) {
                 goal.name = !goal.tap.empty()       ? "tap " + goal.tap

@@ -34,7 +34,7 @@ void Threats::update(const Body& body, double now, float dt) {
         }
         const Vec3 p = o->transform().position();
         const float d = glm::length(flat(me - p));
-        if (d < kSightRange && body.clearLine(body.eye(), p + kChest)) {
+        if (d < kSightRange && body.canSee(p + kChest, o)) {
             if (was && dt > 0) s.velocity = 0.7f * s.velocity + 0.3f * flat(p - s.position) / dt;
             else s.velocity = Vec3{0};
             s.position = p;
