@@ -12,7 +12,7 @@ cp -r "$src/tools/levels" "$tmp/tools/levels"
 cp -r "$src/assets" "$tmp/assets"
 cp -r "$src/tests" "$tmp/tests" 2>/dev/null || true
 cd "$tmp/tools/levels"
-for g in town.py yard.py ending.py sandbox.py town_demo.py replay.py; do
+for g in town.py yard.py ending.py sandbox.py town_demo.py replay.py puzzle_replays.py; do
   [ -f "$g" ] && python3 "$g" >/dev/null
 done
 if ! diff -r -q "$src/assets" "$tmp/assets" >"$tmp/diff.txt"; then

@@ -306,26 +306,92 @@ A(inst("platformWalk","WaypointWalker",[-20,0.2,52],comment="walks the platform'
        overrides={"w0":{"position":[0,0,-1.5]},"w1":{"position":[26,0,-1.5]},"w2":{"position":[26,0,1.5]},"w3":{"position":[0,0,1.5]}}))
 A(inst("woodsWalker","RandomWalker",[58,0,-27],active=False,comment="asleep in the woods by the shed until the player passes the park entrance"))
 A(inst("parkGate","GateZone",[31,0,0],yaw=90,comment="the park gate opens by itself as the player walks up the cross street"))
-A(solid("parkFenceN",[31,1,6],[0.2,2,9],"#3a3a32"))
-A(solid("parkFenceS",[31,1,-6],[0.2,2,9],"#3a3a32"))
+# The park's fence closes it all round, so that its gate is the way in: along x = 31 from the station
+# road down to the town's south edge (the gate in it at z = 0), and along the road's south side to the
+# east edge. The well, the shrink hole and the height scaler lie inside it.
+A(solid("parkFenceN",[31,1,11.5],[0.2,2,20],"#3a3a32"))
+A(solid("parkFenceS",[31,1,-38.25],[0.2,2,73.5],"#3a3a32"))
+A(solid("parkFenceRoad",[53,1,21.5],[44,2,0.2],"#3a3a32"))
+# A player who climbs the cellar's ladder out beside the well is inside the park's fence: the gate
+# opens for them too, so the park never shuts them in.
+A(zone("parkGateInside",[36,1.5,-38],[3,3,3],[c("OntriggerEnter", text="#/parkGate/message", doorAnim1=ref("parkGate/gate","Animator"),
+                                               audio=ref("parkGate/gateSound","AudioSource"), clip="audio/gate.wav")]))
 A(inst("parkEntrance","EnemyReleaseZone",[33,1,0],layer="Trigger",comment="the woods walker wakes and the shed's lamp goes out",
        components=[{"type":"BoxCollider","size":[3,3,8]},{"type":"TurnOnGrumlo","turnOnEnemy":"#/woodsWalker","turnOffObject":"#/shedLamp"}]))
 A(inst("basementScare","JumpScareZone",[-57.5,CELLAR,0.5],yaw=-90,comment="at the foot of the ramp the figure waits in the cellar",
        overrides={"zone":{"layer":"Trigger","components":[{"type":"JumpScareTrigger","Player":"#/player"}]},
                   "figure":{"components":[{"type":"JumpScareTrigger","Player":"#/player"}]}}))
-A(inst("shelterTv","Television",[10.5,1.0,-67.7],yaw=180,overrides={"zone":{"layer":"Trigger"}}))
+# The bus shelter's television shows the station live while the player stands in front of it: the
+# last train waiting at the platform. Its camera rides under the screen, so that it draws only while
+# the screen is on; placed far off in the screen's frame (the set faces south, its screen is 0.6 high).
+TV=[9.0,1.0,-67.7]  # between the shelter's two see-through portals, on its back wall
+TV_CAM=[12,2.5,50.5]  # north of the platform fence, level, looking at the train
+_sx,_sy,_sz=TV[0],TV[1]+0.65,TV[2]+0.16   # the screen's middle (the set is turned half round)
+TV_SCREEN={"width":320,"height":192}
+A(inst("shelterTv","Television",TV,yaw=180,overrides={"zone":{"layer":"Trigger"},
+       "tvTxt":{"components":[{"type":"MeshRenderer","material":{"_Color":"#ffffff","_EmissionColor":"#181818"}},
+                              {"type":"RenderTextureView","texture":TV_SCREEN}],
+                "children":[o("tvCamera",[c("Camera", fieldOfView=50, nearClipPlane=0.3, farClipPlane=60, targetTexture=TV_SCREEN)],
+                              position=[round(-(TV_CAM[0]-_sx),3),round((TV_CAM[1]-_sy)/0.6,3),round(-(TV_CAM[2]-_sz),3)],
+                              rotation=[0,180,0],scale=[1,round(1/0.6,4),1],
+                              comment="at the station: the train on the television"),
+                            o("tvLight",[c("Light", lightType="Spot", color="#fff0d0", intensity=2.4, range=16, spotAngle=60)],
+                              position=[round(-(TV_CAM[0]-_sx),3),round((TV_CAM[1]+1-_sy)/0.6,3),round(-(TV_CAM[2]-_sz),3)],
+                              rotation=[0,180,0],scale=[1,round(1/0.6,4),1])]}}))
 TUTORIALS=[("moveHelp","Drag the joystick on the left to walk. Drag on the right half of the screen to look around.",-63),
            ("pickHelp","Look at an item and press Pick to carry it; press Pick again to drop it.",-57),
            ("objectiveHelp","Press Tasks (top left) to see what is still to do.",-51),
-           ("interactHelp","Hold Collect while you look at a door, a box or a cake to use it. Collect a gadget to keep it in your Bag (left edge).",-45)]
+           ("interactHelp","Press Collect while you look at a door, a box, a coin or a cake to open it or take it.",-45)]
 for id,lesson,z in TUTORIALS:
     A(inst(id,"TutorialPanel",[0,0,0],overrides={"text":{"components":[{"type":"Text","text":lesson}]}}))
     A(inst(id+"Zone","TutorialZone",[0,1,z],layer="Trigger",components=[{"type":"TutorialTrigger","TutorialUI":"#/%s/panel"%id},{"type":"BoxCollider","size":[10,3,3]}]))
-A(inst("hints","HintPanel",[0,0,0],overrides={"hintsButton":{"position":[-420,-70,0]}}))
+# Lessons where the player first needs a control: Use at the drawers, the Bag at the gadgets, Door at
+# the portal door, Ride at the bicycle, Hints at the hint zones (each given once, wherever first met).
+LESSONS=[("useHelp","Press Use while you look at a drawer to open it, and again to shut it. Some drawers hide a Yorbcake.",
+          [([-15.3,1,-47.2],[2.4,3,2.4]),([15.3,1,-42.8],[2.4,3,2.4]),([15.3,1,-25.8],[2.4,3,2.4])]),
+         ("bagHelp","Press Collect at a gadget to put it in your Bag (the Bag button, left). In the Bag, tap a gadget to choose it, then: "
+                    "hold Use with the shrink or the grow light while you look at a thing; tap Use with the height scaler to grow tall, and again "
+                    "to come back down.",
+          [([-66,CELLAR+1,0.5],[2.4,2.5,2.4]),([15,1,-28.4],[2.4,3,2.2]),([45,1,-37],[3,3,3])]),
+         ("doorHelp","The portal door: press Collect to put it in your Bag. Then Door (top right), or Use with it chosen in the Bag, opens "
+                     "a door ahead of you that leads to the rail yard's gate.",[([49.2,1,-24.5],[3,3,3])]),
+         ("rideHelp","Ride (top right) gets you on the bicycle and off again. Riding, the pad drives it: Pedal, Back, Brake, Left and Right.",
+          [([-7.5,1,6],[4,3,4])]),
+         ("hintsHelp","Stuck here? Tap Hints (top right) and watch a short ad: you get help for this place.",[])]
+for id,lesson,zones in LESSONS:
+    A(inst(id,"TutorialPanel",[0,0,0],overrides={"text":{"components":[{"type":"Text","text":lesson}]}}))
+    for k,(pos,size) in enumerate(zones):
+        A(inst("%sZone%d"%(id,k),"TutorialZone",pos,layer="Trigger",components=[{"type":"TutorialTrigger","TutorialUI":"#/%s/panel"%id},{"type":"BoxCollider","size":size}]))
+# Hints: each walkthrough, once earned, shows its steps and a live picture from a camera at the place
+# (hidden until then: only the one shown draws); the build sets no video links.
+WALKTHROUGHS=[
+    ("The train track","The railway part lies in the rail yard, behind the big crate in the gap of the inner fence. Fit the switch lever (H2) and "
+     "the plug (the store's back room) at the power wall behind the store, buy the yard gate key at the store's drink machine for 20 coins "
+     "and open the yard's key gate with Collect. Shrink the crate with the shrink light from the basement (in the Bag, hold Use), take the "
+     "part and press Put at the gap in the line.",[-40,4,51],[25,0]),
+    ("The train's lever","The lever is in the keypad locker in house H3. Its code hangs here, under the station clock: four lamps, read left "
+     "to right; each lamp's colour and dots match one key of the keypad. Then take the lever to the train's cab and press Put beside it.",
+     [40,3.2,25.6],[-12,0]),
+    ("The gate card","The gate card is in the nailed box in the old house's basement. Take the axe from the park's shed, break the fire-box "
+     "glass on the station hall's west wall with Collect, take the basement key and open the basement door. Pick the saw from the cellar's "
+     "table, cut the box open with Collect, take the card and press Put at the platform gate.",[-62.5,CELLAR+2,1.0],[19,-45]),
+    ("The last step","Hand in all ten Yorbcakes here in the station hall, with the railway part and the lever in place. Cakes hide in the "
+     "drawers of H1, H4 and H5 (Use), on the basement shelf, by the park's pond, on the tall post by the height scaler, on a yard crate, on "
+     "the platform, in the park's shed and, shrunk to a crumb, beside the grow light in H5.",[40,4.5,32],[32,0])]
+# One render texture each: a level names a texture by its descriptor, so each is a pixel narrower.
+for k,(_,_,pos,(pitch,yaw)) in enumerate(WALKTHROUGHS):
+    A(o("hintView%d"%k,[c("Camera", fieldOfView=60, nearClipPlane=0.1, farClipPlane=60, targetTexture={"width":512-k,"height":288}),
+                        c("Light", lightType="Spot", color="#fff0d0", intensity=1.4, range=14, spotAngle=60)],
+        position=pos,rotation=[pitch,yaw,0],active=False,comment="the picture of a walkthrough's place"))
+A(inst("hints","HintPanel",[0,0,0],components=[{"type":"Hints","walkthroughTitles":[w[0] for w in WALKTHROUGHS],
+                                                "walkthroughSteps":[w[1] for w in WALKTHROUGHS],
+                                                "walkthroughViews":["#/hintView%d"%k for k in range(4)]}],
+       overrides={"hintsButton":{"position":[-420,-70,0]}}))
 for id,flag,pos,size in [("lockerHint","isBall",None,[4,3,4]),("trackHint","isTrainTrack",[-40,1,55],[6,3,4]),
                          ("leverHint","isTrainLever",[18,1,54],[6,3,3]),("cardHint","isAccessCard",[5,1,44.5],[6,3,3]),
                          ("finalHint","isFinal",[40,1,34],[6,3,4])]:
-    A(inst(id,"HintZone",pos or at([-14,0,-11],-90,[0,1,0]),layer="Trigger",components=[{"type":"HintTrigger",flag:True},{"type":"BoxCollider","size":size}]))
+    A(inst(id,"HintZone",pos or at([-14,0,-11],-90,[0,1,0]),layer="Trigger",components=[{"type":"HintTrigger",flag:True},{"type":"BoxCollider","size":size},
+                                                                                       {"type":"TutorialTrigger","TutorialUI":"#/hintsHelp/panel"}]))
 A(inst("yardWarning","RestrictedArea",[-46,1,29.2],layer="Trigger",
        components=[{"type":"BoxCollider","size":[48,3,1.6]},{"type":"RestrictedArea","warning_Text":"#/warningLine","mString":"Rail yard: staff only. Keep out!"}]))
 
@@ -368,7 +434,7 @@ A(inst("drinkMachine","DrinkMachine",at(*STORE,[-2.5,0,2.8]),yaw=STORE[1],tag="I
        overrides={"tray":{"position":[0,1.15,-0.62]},
                   "drinkOnShow":{"scale":[1,1,1],"components":[{"type":"MeshRenderer","enabled":False}],
                                  "children":key_shape("keyOnShow")},
-                  "coinsLabel":{"position":[160,-190,0]}}))
+                  "coinsCaption":{"position":[95,-190,0]},"coinsLabel":{"position":[262,-190,0]}}))
 COINS=[(-6.5,-55),(6.5,-40),(-6.5,-25),(6.5,-14),(-20,3),(20,-3),(-35,-2),(-6.5,20),(12,25),(-40,26)]
 for k,(x,z) in enumerate(COINS):
     A(o("coinMark%d"%k,[emissive("#806010","#403008")],position=[x,0.015,z],scale=[0.8,0.01,0.8]))

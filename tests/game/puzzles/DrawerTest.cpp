@@ -91,12 +91,18 @@ TEST_F(DrawerTest, AnOnScreenPressOpensTheDrawerInViewAndIsForgottenWithNoneInVi
     EXPECT_EQ(plays("door_creak"), 1);
 }
 
-TEST_F(DrawerTest, ThePromptStaysUntilTheViewRestsOnNothing) {
+TEST_F(DrawerTest, ThePromptShowsWhileTheViewRestsOnADrawer) {
     face(kNothing);
     EXPECT_FALSE(active("prompt"));
     face(kDrawerA);
     EXPECT_TRUE(active("prompt"));
     face(kShelf);
+    EXPECT_FALSE(active("prompt")) << "the view left the drawer for something else";
+    face(kDrawerB);
+    w.step();
+    EXPECT_TRUE(active("prompt"));
+    face(kDrawerA);  // straight from one drawer to the next
+    w.step();
     EXPECT_TRUE(active("prompt"));
     face(kNothing);
     EXPECT_FALSE(active("prompt"));

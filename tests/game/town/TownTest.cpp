@@ -440,7 +440,7 @@ TEST(Town, EveryPlaceOfTheWalkthroughCanBeReachedOnFootOnceTheStoryHasOpenedItsW
     };
     const float cellar = -3;
     const Place places[] = {
-        {"by the well", {41, 0, -35.5f}, kNone},         {"the height scaler", {45, 0, -37}, kNone},
+        {"by the well", {41, 0, -35.5f}, kBarrier},      {"the height scaler", {45, 0, -37}, kBarrier},  // in the park's fence
         {"H1's drawer", {-15.3f, 0, -47.2f}, kNone},     {"H4's drawer", {15.3f, 0, -42.8f}, kNone},
         {"H5's drawer", {15.3f, 0, -25.8f}, kBarrier},   {"the grow light", {15, 0, -28.2f}, kBarrier},
         {"the switch lever", {-16, 0, -28}, kBarrier},   {"the locker", {-14.5f, 0, -11}, kBarrier},
