@@ -13,6 +13,7 @@
 
 #include "app/Bootstrap.h"
 #include "app/Options.h"
+#include "bot/Bot.h"
 #include "game/state/ProgressKeys.h"
 #include "runtime/app/App.h"
 #include "runtime/core/Log.h"
@@ -36,8 +37,11 @@ int validateFiles(const app::Options& o, const std::string& assetsDir) {
     int bad = 0;
     for (const std::string& f : o.validate) {
         const PrepareResult r = prepareLevel({assetsDir, f, {}, nullptr});
+        for (const LevelError& w : r.warnings)
+            std::printf("%s: %s: warning: %s\n", w.file.c_str(), w.pointer.empty() ? "/" : w.pointer.c_str(), w.message.c_str());
         if (r.ok()) {
-            std::printf("%s: ok (%zu objects)\n", f.c_str(), preparedObjectCount(*r.level));
+            std::printf("%s: ok (%zu objects%s)\n", f.c_str(), preparedObjectCount(*r.level),
+                        r.warnings.empty() ? "" : (", " + std::to_string(r.warnings.size()) + " warning(s)").c_str());
         } else {
             ++bad;
             std::fputs(r.errorText().c_str(), stdout);
@@ -47,7 +51,7 @@ int validateFiles(const app::Options& o, const std::string& assetsDir) {
     return bad ? 1 : 0;
 }
 
-/// assets/demos/LEVEL.replay, the demo that --autoplay plays; empty, with the demos there are named
+/// assets/demos/LEVEL.replay, the demo that --demo plays; empty, with the demos there are named
 /// in `error`, when the level has none.
 std::string demoPath(const std::string& assetsDir, const std::string& level, std::string& error) {
     const fs::path dir = fs::path(assetsDir) / "demos";
@@ -60,7 +64,7 @@ std::string demoPath(const std::string& assetsDir, const std::string& level, std
     std::sort(names.begin(), names.end());
     std::string list;
     for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
-    error = "--autoplay: level \"" + level + "\" has no demo (" + file.string() + "); levels with one: " +
+    error = "--demo: level \"" + level + "\" has no demo (" + file.string() + "); levels with one: " +
             (list.empty() ? "none" : list);
     return {};
 }
@@ -228,11 +232,17 @@ int main(int argc, char** argv) {
     }
     if (!o.headless && !openDisplay(o)) return 2;
 
-    const std::string dataDir = o.dataDir.empty() ? Store::defaultDataDir() : o.dataDir;
+    // The bot plays on fresh progress of its own unless told where: a player's saves stay untouched.
+    std::string botDataDir;
+    if (o.autoplay && o.dataDir.empty()) {
+        std::string tmpl = (fs::temp_directory_path() / "lasttrain-autoplay-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) botDataDir = tmpl;
+    }
+    const std::string dataDir = !botDataDir.empty() ? botDataDir : o.dataDir.empty() ? Store::defaultDataDir() : o.dataDir;
     LogFile logFile(dataDir);
-    // A demo plays the same every time: --autoplay seeds the random source with 1 unless --seed says.
+    // A demo or the bot plays the same every time: seed 1 unless --seed says.
     Random::seed(o.seed ? *o.seed
-                        : o.autoplay ? 1ull
+                        : o.autoplay || o.demo ? 1ull
                                      : static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
     app::EngineSetup setup;
@@ -256,12 +266,12 @@ int main(int argc, char** argv) {
     }
     auto* scenes = engine->service<SceneManager>();
     std::string first = o.level.empty() ? (project.scenes.empty() ? "MainMenu" : project.scenes.front()) : o.level;
-    if (o.autoplay) {
+    if (o.demo) {
         // The level's demo: the first level after the menu unless --level names another.
         if (o.level.empty()) first = project.scenes.size() > 1 ? project.scenes[1] : first;
         // Only a level of the build list names a demo file.
         if (std::find(project.scenes.begin(), project.scenes.end(), first) == project.scenes.end()) {
-            std::fprintf(stderr, "lasttrain: --autoplay: \"%s\" is not a level of the build list\n", first.c_str());
+            std::fprintf(stderr, "lasttrain: --demo: \"%s\" is not a level of the build list\n", first.c_str());
             return 2;
         }
         o.replay = demoPath(assetsDir, first, err);
@@ -278,10 +288,21 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // --autoplay: the bot plays from the first scene on with the on-screen controls.
+    std::unique_ptr<bot::Bot> player;
+    if (o.autoplay) player = std::make_unique<bot::Bot>(*engine, bot::Bot::Options{assetsDir, o.mode.empty() ? "Easy" : o.mode, true});
+    auto finish = [&] {
+        const int rc = player ? player->finish() : replay->finish();
+        player.reset();
+        std::error_code ec;
+        if (!botDataDir.empty()) fs::remove_all(botDataDir, ec);
+        return rc;
+    };
+
     if (!o.headless) {
         const int rc = runWindowed(*engine, o);
         engine->shutdown();
-        return rc ? rc : replay->finish();
+        return rc ? rc : finish();
     }
 
     // Headless runs step a fixed frame time, so the same seed and input play the same every time.
@@ -292,5 +313,5 @@ int main(int argc, char** argv) {
         ++frame;
     }
     engine->shutdown();
-    return replay->finish();
+    return finish();
 }
