@@ -48,6 +48,7 @@ int Body::nextFinger() {
 
 void Body::beginFrame(Input& input, float dt) {
     m_input = &input;
+    ++m_frame;
     m_dt = dt > 0 ? dt : m_dt;
     for (int f : m_lifts) input.queueFingerUp(f);
     m_lifts.clear();
@@ -290,9 +291,17 @@ void Body::stopLooking() {
     m_look.liftWanted = false;
 }
 
+bool Body::steady(const std::string& id, Vec2 at) {
+    Seen& s = m_controlsSeen[id];
+    s.still = s.frame == m_frame - 1 && glm::distance(s.at, at) < 0.5f ? s.still + 1 : 0;
+    s.at = at;
+    s.frame = m_frame;
+    return s.still >= 2;
+}
+
 bool Body::tap(const std::string& id) {
     Vec2 at;
-    if (!m_input || !shownControl(id, &at)) return false;
+    if (!m_input || !shownControl(id, &at) || !steady(id, at)) return false;
     const int f = nextFinger();
     m_input->queueFingerDown(f, at);
     m_lifts.push_back(f);
@@ -301,7 +310,7 @@ bool Body::tap(const std::string& id) {
 
 bool Body::press(const std::string& id) {
     Vec2 at;
-    if (!m_input || m_pressFinger >= 0 || !shownControl(id, &at)) return false;
+    if (!m_input || m_pressFinger >= 0 || !shownControl(id, &at) || !steady(id, at)) return false;
     m_pressFinger = 703;
     m_input->queueFingerDown(m_pressFinger, at);
     return true;

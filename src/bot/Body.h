@@ -6,6 +6,7 @@
 // object, nothing in the game is written.
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/core/Handle.h"
@@ -100,6 +101,9 @@ private:
     };
     Vec2 lookSpot() const;
     int nextFinger();
+    /// Whether a control has stood still on screen for the last few frames (a finger does not tap a
+    /// panel still sliding in).
+    bool steady(const std::string& id, Vec2 at);
 
     Engine& m_engine;
     Input* m_input = nullptr;
@@ -122,6 +126,13 @@ private:
     int m_lookIdle = 0;
     // Taps and holds.
     std::vector<int> m_lifts;  // fingers to lift at the next frame
+    struct Seen {
+        Vec2 at{0};
+        long frame = 0;
+        int still = 0;
+    };
+    std::unordered_map<std::string, Seen> m_controlsSeen;
+    long m_frame = 0;
     int m_pressFinger = -1;
 };
 

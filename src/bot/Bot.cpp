@@ -13,6 +13,7 @@
 #include "runtime/physics/Collider.h"
 #include "runtime/render/MeshRenderer.h"
 #include "runtime/ui/Controls.h"
+#include "runtime/ui/Graphic.h"
 
 namespace lt::bot {
 
@@ -116,7 +117,9 @@ void Bot::loadPlanFor(const std::string& scene) {
     m_sceneFrames = 0;
     const std::string path = (std::filesystem::path(m_options.assetsDir) / "levels" / (scene + ".goals.json")).string();
     std::string error;
-    if (!Plan::load(path, m_plan, error)) {
+    if (auto given = m_givenPlans.find(scene); given != m_givenPlans.end()) {
+        m_plan = given->second;
+    } else if (!Plan::load(path, m_plan, error)) {
         m_plan = Plan{};
         fail("no plan to play \"" + scene + "\" by: " + error);
         return;
@@ -134,8 +137,8 @@ void Bot::loadPlanFor(const std::string& scene) {
     if (m_plan.viewLayers.empty()) view = LayerMask::all();
     m_body.setView(view, 4);
     m_route.setObstacles(m_plan.obstacles);
-    std::vector<std::pair<std::string, float>> chasers;
-    for (const Plan::Chaser& c : m_plan.chasers) chasers.emplace_back(c.id, c.keepAway);
+    std::vector<Threats::Chaser> chasers;
+    for (const Plan::Chaser& c : m_plan.chasers) chasers.push_back({c.id, c.keepAway, c.watchRange});
     m_threats.setChasers(chasers);
     m_evading = false;
     m_lastPlace = Place{};
@@ -155,7 +158,9 @@ void Bot::beforeEvents(Input& input, float dt) {
     const std::string scene = m_body.sceneName();
     if (scene != m_planScene) {
         if (!m_planScene.empty() && m_goal < m_plan.goals.size()) {
-            // A level left before its goals were done: fine if what is left was the way out.
+            // The goal that was waiting for this scene is reached by its coming.
+            const Goal& g = m_plan.goals[m_goal];
+            if (g.until && g.until->kind == Condition::Kind::Scene && g.until->a == scene) nextGoal();
             if (m_options.verbose) Log::info("autoplay: \"" + m_planScene + "\" left for \"" + scene + "\"");
         }
         m_body.liftAll();
@@ -252,8 +257,14 @@ void Bot::runGoal() {
         fail("stuck at " + describeGoal() + " for " + std::to_string(int(g.timeout)) + " s; " + whereAmI());
         return;
     }
+    // A goal that only walks somewhere is done as soon as what it waits for shows.
+    const bool presses = !g.tap.empty() || !g.hold.empty() || g.typeCode || g.ride || !g.lookAt.empty();
+    if (g.until && !presses && m_phase == Phase::Walk && check(*g.until)) {
+        nextGoal();
+        return;
+    }
     if (m_phase == Phase::Walk) {
-        if (!walkTo(g.goTo.empty() ? m_lastPlace : g.goTo, g.goTo.empty() ? m_lastWithin : g.within, g.carry)) return;
+        if (!walkTo(g.goTo.empty() ? m_lastPlace : g.goTo, g.goTo.empty() ? m_lastWithin : g.within, g.carry, g.clearOf)) return;
         m_body.stick(Vec2{0});
         enter(Phase::Look);
     }
@@ -277,7 +288,6 @@ void Bot::runGoal() {
             return;
         }
         m_step = "until " + g.until->source;
-        const bool presses = !g.tap.empty() || !g.hold.empty() || g.typeCode;
         // The press did not do it: look again and press again, a few times, after a moment.
         if (presses && now - m_phaseStarted > 0.6) {
             if (++m_tries >= g.tries) {
@@ -360,7 +370,7 @@ Bot::Steer Bot::steer(Walk& w) {
     return Steer::Moving;
 }
 
-bool Bot::walkTo(const Place& place, float within, const std::string& carry) {
+bool Bot::walkTo(const Place& place, float within, const std::string& carry, float clearOf) {
     const double now = m_engine.time().time;
     Walk& w = m_walk;
     if (!place.object.empty() && !m_body.object(place.object)) {
@@ -399,6 +409,17 @@ bool Bot::walkTo(const Place& place, float within, const std::string& carry) {
         }
     }
     if (w.corners.empty()) return false;
+    // A dead end is gone into only while nothing that chases is about it: wait short of it.
+    if (clearOf > 0 && flat(m_body.feet(), w.target) < clearOf + 6) {
+        for (const Threats::Seen& s : m_threats.seen())
+            if (s.seenAt >= 0 && now - s.seenAt < 10 && flat(s.position, w.target) < clearOf) {
+                m_step = "waiting for " + s.id + " to leave the place";
+                m_body.stick(Vec2{0});
+                face(w.target);
+                w.stuckSince = now;
+                return false;
+            }
+    }
     switch (steer(w)) {
         case Steer::Arrived: return true;
         case Steer::Moving: return false;
@@ -640,12 +661,12 @@ bool Bot::typeCode(const Goal::Code& code) {
                     fail("the keypad has no key " + code.keys + std::to_string(d) + ", at " + describeGoal());
                     return false;
                 }
-                // The key and what is drawn on it (its label, a mark).
+                // The colour the key writes its digit in: its label that reads the digit.
                 std::vector<Color> shown;
-                if (auto k = m_body.colourOf(*key)) shown.push_back(*k);
                 for (const Transform* t : key->transform().children())
-                    if (t->gameObject().activeInHierarchy())
-                        if (auto k = m_body.colourOf(t->gameObject())) shown.push_back(*k);
+                    if (const Text* label = t->gameObject().getComponent<Text>();
+                        label && t->gameObject().activeInHierarchy() && label->text == std::to_string(d))
+                        shown.push_back(label->color);
                 for (const Color& k : shown)
                     if (glm::distance(Vec3(k.r, k.g, k.b), Vec3(c->r, c->g, c->b)) < 0.08f) {
                         matches.push_back(d);
@@ -664,6 +685,7 @@ bool Bot::typeCode(const Goal::Code& code) {
         }
         m_codeStep = 0;
         m_codeNext = now;
+        m_codeShown = false;
         std::string digits;
         for (int d : m_code) digits += std::to_string(d);
         if (m_options.verbose) Log::info("autoplay: the clue reads " + digits);
@@ -684,6 +706,7 @@ bool Bot::typeCode(const Goal::Code& code) {
     }
     if (!code.close.empty() && m_codeStep == static_cast<int>(m_code.size())) {
         m_step = "closing the keypad";
+        if (m_options.verbose && now >= m_codeNext + 0.5 && !m_codeShown && (m_codeShown = true)) Log::info("autoplay: the keypad shows \"" + m_body.textOf(code.keys.substr(0, code.keys.rfind('/') + 1) + "keyScreen") + "\"");
         if (now < m_codeNext + 0.5) return false;  // the door answers the code first
         if (m_body.tap(code.close)) ++m_codeStep;
         return false;

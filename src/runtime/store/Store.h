@@ -140,6 +140,7 @@ private:
     void clearProblem();
     void markAllDirty();
     void report(const std::string& line, bool warning = false);
+    std::string backupPath() const;
 
     Map m_values;
     /// Entries written since the last commit. Map nodes never move, so the pointers stay valid until
