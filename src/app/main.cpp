@@ -35,8 +35,9 @@ namespace {
 
 int validateFiles(const app::Options& o, const std::string& assetsDir) {
     int bad = 0;
+    auto shared = std::make_shared<SharedAssets>();  // the files' sounds and meshes are made once
     for (const std::string& f : o.validate) {
-        const PrepareResult r = prepareLevel({assetsDir, f, {}, nullptr});
+        const PrepareResult r = prepareLevel({assetsDir, f, {}, nullptr, nullptr, shared});
         for (const LevelError& w : r.warnings)
             std::printf("%s: %s: warning: %s\n", w.file.c_str(), w.pointer.empty() ? "/" : w.pointer.c_str(), w.message.c_str());
         if (r.ok()) {

@@ -91,6 +91,7 @@ struct PreparedLevel {
     std::unordered_map<std::string, int> byId;
     std::map<std::string, std::pair<Json, Origin>> settings;
     mutable std::map<std::string, std::shared_ptr<void>> assets;
+    std::shared_ptr<SharedAssets> shared;
 };
 
 const std::string& preparedName(const PreparedLevel& level) { return level.name; }
@@ -144,6 +145,14 @@ public:
                                 std::shared_ptr<void> (*load)(const Json&, const std::string&, std::string&)) override {
         const std::string key = kind + "|" + value.dump();
         if (auto it = m_level.assets.find(key); it != m_level.assets.end()) return it->second;
+        SharedAssets* shared = (kind == "mesh" || kind == "audio clip") ? m_level.shared.get() : nullptr;
+        if (shared) {
+            std::lock_guard lock(shared->mutex);
+            if (auto it = shared->byKey.find(key); it != shared->byKey.end()) {
+                m_level.assets.emplace(key, it->second);
+                return it->second;
+            }
+        }
         std::string err;
         std::shared_ptr<void> a;
         try {
@@ -156,6 +165,10 @@ public:
             return nullptr;
         }
         m_level.assets.emplace(key, a);
+        if (shared) {
+            std::lock_guard lock(shared->mutex);
+            shared->byKey.emplace(key, a);
+        }
         return a;
     }
 
@@ -304,7 +317,7 @@ private:
         auto [it, inserted] = m_level.byId.emplace(id, index);
         if (!inserted) {
             const Origin& first = m_level.objects[it->second].origin;
-            err(file, ptr, "duplicate id \"" + id + "\" (first used at " + first.file + ": " + first.pointer + ")");
+            err(file, ptr, "duplicate id " + quotedText(id) + " (first used at " + first.file + ": " + first.pointer + ")");
             return;
         }
         if (m_level.objects[index].id.empty()) m_level.objects[index].id = id;
@@ -316,7 +329,7 @@ private:
             for (const char* k : kObjectKeys) known = known || it.key() == k;
             if (!known)
                 err(file, ptr + "/" + escapePointer(it.key()),
-                    "unknown object key \"" + it.key() + "\"; valid: id, name, tag, layer, active, position, rotation, scale, components, children, template, overrides, comment");
+                    "unknown object key " + quotedText(it.key()) + "; valid: id, name, tag, layer, active, position, rotation, scale, components, children, template, overrides, comment");
         }
     }
 
@@ -326,18 +339,18 @@ private:
         bool safe = !name.empty() && name.find("..") == std::string::npos && name.front() != '/';
         for (char c : name) safe = safe && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/');
         if (!safe) {
-            err(file, ptr, "bad template name \"" + name + "\": use letters, digits, '_', '-' and '/' for a file under assets/templates/");
+            err(file, ptr, "bad template name " + quotedText(name) + ": use letters, digits, '_', '-' and '/' for a file under assets/templates/");
             return nullptr;
         }
         const std::string path = (fs::path(m_level.assetsDir) / "templates" / (name + ".json")).string();
         std::error_code ec;
         if (!fs::exists(path, ec)) {
-            err(file, ptr, "template \"" + name + "\" not found (looked for " + path + ")");
+            err(file, ptr, "template " + quotedText(name) + " not found (looked for " + path + ")");
             return nullptr;
         }
         std::string text, problem;
         if (!readTextFile(path, limits::kFileBytes, text, problem)) {
-            err(file, ptr, "cannot read template \"" + name + "\" (" + path + "): " + problem);
+            err(file, ptr, "cannot read template " + quotedText(name) + " (" + path + "): " + problem);
             return nullptr;
         }
         Json t;
@@ -351,7 +364,7 @@ private:
         }
         t.erase("$schema");
         if (t.contains("template") && t["template"] == name) {
-            err(path, "/template", "template \"" + name + "\" instantiates itself");
+            err(path, "/template", "template " + quotedText(name) + " instantiates itself");
             return nullptr;
         }
         slot = std::move(t);
@@ -372,7 +385,7 @@ private:
             return -1;
         }
         if (std::find(m_stack.begin(), m_stack.end(), name) != m_stack.end()) {
-            err(file, ptr + "/template", "template \"" + name + "\" contains itself (through " + m_stack.back() + ")");
+            err(file, ptr + "/template", "template " + quotedText(name) + " contains itself (through " + m_stack.back() + ")");
             return -1;
         }
         const Json* t = loadTemplate(name, file, ptr + "/template");
@@ -400,7 +413,7 @@ private:
                     const std::string optr = ptr + "/overrides/" + escapePointer(it.key());
                     auto target = m_level.byId.find(joinScope(innerScope, it.key()));
                     if (target == m_level.byId.end()) {
-                        err(file, optr, "no object \"" + it.key() + "\" inside template \"" + name + "\"");
+                        err(file, optr, "no object " + quotedText(it.key()) + " inside template " + quotedText(name));
                         continue;
                     }
                     if (!it.value().is_object()) {
@@ -453,7 +466,7 @@ private:
             } else if (!Layers::isTag(t.get<std::string>())) {
                 std::string valid;
                 for (const auto& n : Layers::tags()) valid += (valid.empty() ? "" : ", ") + n;
-                err(file, ptr + "/tag", "unknown tag \"" + t.get<std::string>() + "\"; tags of the project (assets/project.json): " + valid);
+                err(file, ptr + "/tag", "unknown tag " + quotedText(t.get<std::string>()) + "; tags of the project (assets/project.json): " + valid);
             } else {
                 o->tag = t.get<std::string>();
             }
@@ -511,7 +524,7 @@ private:
         const std::string typeName = c["type"].get<std::string>();
         const TypeInfo* type = TypeRegistry::global().find(typeName);
         if (!type) {
-            err(file, ptr + "/type", "unknown component type \"" + typeName + "\"" + suggestion(typeName));
+            err(file, ptr + "/type", "unknown component type " + quotedText(typeName) + suggestion(typeName));
             return;
         }
         ObjDesc& o = m_level.objects[index];
@@ -550,7 +563,7 @@ private:
             if (!type->field(key)) {
                 std::string valid;
                 for (const auto& f : type->fields) valid += (valid.empty() ? "" : ", ") + f.name;
-                err(file, fptr, "unknown field \"" + key + "\" of " + typeName + "; its fields: " + (valid.empty() ? "none" : valid) + ", enabled");
+                err(file, fptr, "unknown field " + quotedText(key) + " of " + typeName + "; its fields: " + (valid.empty() ? "none" : valid) + ", enabled");
                 continue;
             }
             target->fields[key] = it.value();
@@ -564,11 +577,14 @@ private:
             for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
             return s;
         };
+        // A long name is no typo of a type's name; the distance costs its length times every name's.
+        if (name.size() > 64) return "";
         const std::string n = lower(name);
         std::string best;
         size_t bestD = 4;
         for (const TypeInfo* t : TypeRegistry::global().types()) {
             const std::string m = lower(t->name);
+            if ((m.size() > n.size() ? m.size() - n.size() : n.size() - m.size()) >= bestD) continue;
             std::vector<size_t> prev(m.size() + 1), cur(m.size() + 1);
             for (size_t k = 0; k <= m.size(); ++k) prev[k] = k;
             for (size_t a = 1; a <= n.size(); ++a) {
@@ -582,7 +598,7 @@ private:
                 best = t->name;
             }
         }
-        return best.empty() ? "" : "; did you mean \"" + best + "\"?";
+        return best.empty() ? "" : "; did you mean " + quotedText(best) + "?";
     }
 
     PreparedLevel& m_level;
@@ -699,6 +715,7 @@ void prepareInto(const LevelSource& source, std::atomic<float>* progress, Prepar
     level->file = source.file;
     level->assetsDir = source.assetsDir;
     level->name = source.name.empty() ? fs::path(source.file).stem().string() : source.name;
+    level->shared = source.sharedAssets;
     auto& errors = result.errors;
     auto setProgress = [&](float p) {
         if (progress) *progress = p;
@@ -713,11 +730,16 @@ void prepareInto(const LevelSource& source, std::atomic<float>* progress, Prepar
         }
         doc = *source.inlineJson;
     } else {
-        std::string text, problem;
-        if (!readTextFile(source.file, limits::kFileBytes, text, problem)) {
+        std::string read, problem;
+        if (source.inlineText && source.inlineText->size() > limits::kFileBytes) {
+            errors.push_back({source.file, "", "the level is more than the " + std::to_string(limits::kFileBytes) + " bytes it may have"});
+            return;
+        }
+        if (!source.inlineText && !readTextFile(source.file, limits::kFileBytes, read, problem)) {
             errors.push_back({source.file, "", "cannot read the level file: " + problem});
             return;
         }
+        const std::string& text = source.inlineText ? *source.inlineText : read;
         if (!parseJsonText(text, limits::kJsonDepth, doc, problem)) {
             errors.push_back({source.file, "", problem});
             return;
@@ -730,7 +752,7 @@ void prepareInto(const LevelSource& source, std::atomic<float>* progress, Prepar
     }
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "settings" && it.key() != "objects" && it.key() != "$schema" && it.key() != "comment")
-            errors.push_back({source.file, "/" + escapePointer(it.key()), "unknown key \"" + it.key() + "\"; valid: settings, objects"});
+            errors.push_back({source.file, "/" + escapePointer(it.key()), "unknown key " + quotedText(it.key()) + "; valid: settings, objects"});
 
     // Settings sections.
     if (doc.contains("settings")) {
@@ -744,7 +766,7 @@ void prepareInto(const LevelSource& source, std::atomic<float>* progress, Prepar
                 if (!sec) {
                     std::string valid;
                     for (const auto& x : TypeRegistry::global().sections()) valid += (valid.empty() ? "" : ", ") + x.name;
-                    errors.push_back({source.file, ptr, "unknown settings section \"" + it.key() + "\"; sections: " + (valid.empty() ? "none" : valid)});
+                    errors.push_back({source.file, ptr, "unknown settings section " + quotedText(it.key()) + "; sections: " + (valid.empty() ? "none" : valid)});
                     continue;
                 }
                 level->settings[it.key()] = {it.value(), Origin{source.file, ptr, ""}};
@@ -789,8 +811,8 @@ void prepareInto(const LevelSource& source, std::atomic<float>* progress, Prepar
     for (auto& p : reader.pending()) {
         const int target = reader.resolve(p.ref, p.scope);
         if (target < 0) {
-            reader.reportAt(p, "no object with id \"" + p.ref.substr(std::min<size_t>(1, p.ref.size())) + "\"" +
-                                   (p.scope.empty() ? "" : " (looked in \"" + p.scope + "\" and outward)"));
+            reader.reportAt(p, "no object with id " + quotedText(p.ref.substr(std::min<size_t>(1, p.ref.size()))) +
+                                   (p.scope.empty() ? "" : " (looked in " + quotedText(p.scope) + " and outward)"));
             continue;
         }
         if (p.setComponent) {
@@ -800,7 +822,7 @@ void prepareInto(const LevelSource& source, std::atomic<float>* progress, Prepar
                 return it == scratch.end() ? nullptr : it->second.get();
             });
             if (!ok)
-                reader.reportAt(p, "\"" + p.ref + "\" has no " + p.typeName + " that fits here (its components: " + componentList(t) + ")");
+                reader.reportAt(p, quotedText(p.ref) + " has no " + quotedText(p.typeName) + " that fits here (its components: " + componentList(t) + ")");
         }
     }
 
@@ -877,7 +899,7 @@ bool buildLevel(const PreparedLevel& level, Engine& engine, std::vector<LevelErr
     for (auto& p : reader.pending()) {
         const int target = reader.resolve(p.ref, p.scope);
         if (target < 0) {
-            reader.reportAt(p, "no object with id \"" + p.ref.substr(std::min<size_t>(1, p.ref.size())) + "\"");
+            reader.reportAt(p, "no object with id " + quotedText(p.ref.substr(std::min<size_t>(1, p.ref.size()))));
             continue;
         }
         if (p.setObject) {
@@ -886,7 +908,7 @@ bool buildLevel(const PreparedLevel& level, Engine& engine, std::vector<LevelErr
             const ObjDesc& t = level.objects[static_cast<size_t>(target)];
             if (!resolveComponentRef(t, p.typeName, p.setComponent,
                                      [&](size_t k) { return comps[static_cast<size_t>(target)][k]; }))
-                reader.reportAt(p, "\"" + p.ref + "\" has no " + p.typeName + " that fits here");
+                reader.reportAt(p, quotedText(p.ref) + " has no " + quotedText(p.typeName) + " that fits here");
         }
     }
     if (!errors.empty()) {
