@@ -89,9 +89,12 @@ def audio(jumpscare, keypad, big_door):
                JumpscarePos="#"+jumpscare, KeypadPos="#"+keypad, bigDoorPos="#"+big_door)])]
 
 # --- The screen ----------------------------------------------------------------------------------
-STRING_A=["Collect 10 Yorbcakes","Basement open: find the saw","Glass broken: take the basement key","Plug fitted",
-          "Switch lever fitted","Puzzle gate opened","Box cut open: take the gate card","Platform gate open: find the railway part",
-          "Railway part fitted: bring the train's lever","Lever fitted: the last train is ready"]
+# Slots 3, 4 and 9 are announced while their item may still be missing (at the socket, at the switch
+# box, at the train's start button), so they say what to do; the others as their step is done.
+STRING_A=["Collect 10 Yorbcakes","Basement open: find the saw","Glass broken: take the basement key","Find the plug and fit it into its socket",
+          "Find the switch lever and fit it into the switch box","Yard gate open: get past the crate to the railway part",
+          "Box cut open: take the gate card","Platform gate open: find the railway part",
+          "Railway part fitted: bring the train's lever","Find the train's lever and put it into the cab"]
 
 def end_screen(id, colour, title, width, title_size, restart_label, extra=()):
     return ui(id,[0,0],[0,0],[0,0],[c("Image", color=colour), c("ModalPanel")],amax=[1,1],active=False,

@@ -60,9 +60,10 @@ void FirstPersonMobileController::describe(Describe<FirstPersonMobileController>
     d.field("cameraTransform", &FirstPersonMobileController::cameraTransform, "the camera object (pitch)");
     d.field("cameraSensitivity", &FirstPersonMobileController::cameraSensitivity, "look sensitivity (5)");
     d.field("isCamDisable", &FirstPersonMobileController::isCamDisable, "look switched off (false)");
-    d.field("rightFingerId", &FirstPersonMobileController::rightFingerId, "run-time: the look finger, -1 when none");
-    d.field("halfScreenWidth", &FirstPersonMobileController::halfScreenWidth, "run-time: half the window's width, pixels");
-    d.field("cameraPitch", &FirstPersonMobileController::cameraPitch, "run-time: the camera's pitch, degrees (positive: down)");
+    d.state("rightFingerId", &FirstPersonMobileController::rightFingerId, "the look finger, -1 when none");
+    d.state("halfScreenWidth", &FirstPersonMobileController::halfScreenWidth, "half the screen width, pixels (follows the window)");
+    d.state("lookInput", &FirstPersonMobileController::lookInput, "this frame's look, degrees");
+    d.state("cameraPitch", &FirstPersonMobileController::cameraPitch, "the camera's pitch, degrees, positive tilts down");
 }
 
 }  // namespace lt::game
