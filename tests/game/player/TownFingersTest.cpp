@@ -197,3 +197,19 @@ expect text #locker/keyScreen == "12"
     EXPECT_LE(r.max.y, banner->min.y + 0.5f);
     EXPECT_EQ(w.engine().service<UiSystem>()->openPanel(), w.get<ModalPanel>("locker/keypad"));
 }
+
+TEST_F(TownFromTheMenu, GameTimeStandsStillWhileAFullScreenAdIsUp) {
+    completeTheLevel();
+    for (int i = 0; i < 30 && !ads().showingFullScreen(); ++i) w.step();
+    ASSERT_TRUE(ads().showingFullScreen());
+    w.step(2);
+    const double time = w.engine().time().time;
+    const Vec3 walker = w.obj("platformWalk/walker")->transform().position();
+    w.step(180);  // three seconds of the ad's countdown
+    EXPECT_EQ(w.engine().time().time, time);
+    EXPECT_EQ(w.obj("platformWalk/walker")->transform().position(), walker) << "the platform's walker stands still";
+    closeTheAd();
+    w.step(30);
+    EXPECT_GT(w.engine().time().time, time + 0.3);
+    EXPECT_NE(w.obj("platformWalk/walker")->transform().position(), walker);
+}
