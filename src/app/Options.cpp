@@ -54,6 +54,12 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
         value = argv[++i];
+        // An empty value would quietly mean "none" (the main menu for --level, no script for --replay).
+        if (value.empty()) {
+            error = flag + " needs a value, and \"\" is empty" +
+                    (flag == "--level" ? std::string(": name a level of assets/levels/ (--level Town)") : std::string());
+            return false;
+        }
         return true;
     };
     for (int i = 1; i < argc; ++i) {
@@ -128,7 +134,13 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.width = w;
             o.height = h;
         } else if (a == "--validate") {
-            while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) o.validate.emplace_back(argv[++i]);
+            while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) {
+                if (!*argv[i + 1]) {
+                    error = "--validate needs level files, and \"\" is empty";
+                    return false;
+                }
+                o.validate.emplace_back(argv[++i]);
+            }
             if (o.validate.empty()) {
                 error = "--validate needs at least one level file";
                 return false;

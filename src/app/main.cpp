@@ -15,6 +15,7 @@
 #include "app/Options.h"
 #include "bot/Bot.h"
 #include "game/state/ProgressKeys.h"
+#include "runtime/app/App.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
 #include "runtime/input/Input.h"
@@ -36,8 +37,11 @@ int validateFiles(const app::Options& o, const std::string& assetsDir) {
     int bad = 0;
     for (const std::string& f : o.validate) {
         const PrepareResult r = prepareLevel({assetsDir, f, {}, nullptr});
+        for (const LevelError& w : r.warnings)
+            std::printf("%s: %s: warning: %s\n", w.file.c_str(), w.pointer.empty() ? "/" : w.pointer.c_str(), w.message.c_str());
         if (r.ok()) {
-            std::printf("%s: ok (%zu objects)\n", f.c_str(), preparedObjectCount(*r.level));
+            std::printf("%s: ok (%zu objects%s)\n", f.c_str(), preparedObjectCount(*r.level),
+                        r.warnings.empty() ? "" : (", " + std::to_string(r.warnings.size()) + " warning(s)").c_str());
         } else {
             ++bad;
             std::fputs(r.errorText().c_str(), stdout);
@@ -113,14 +117,16 @@ bool openDisplay(const app::Options& o) {
     return false;
 }
 
-/// The windowed frame loop: SDL events go to the input service; the game pauses (no frames stepped)
-/// and the store commits while the app is in the background or has lost focus; closing the window
-/// quits; F3 switches the debug view. --frames N stops after N frames of the fixed --dt, and
-/// --screenshot writes the last frame drawn (the N-th, or the last one of a replay that ends sooner).
+/// The windowed frame loop: SDL events go to the input service and to the app service (which saves
+/// the store at once when the app goes to the background, loses focus, is warned of low memory or is
+/// terminated, and quits when the window closes); the game pauses (no frames stepped) while the app is
+/// in the background or has lost focus; F3 switches the debug view. --frames N stops after N frames of
+/// the fixed --dt, and --screenshot writes the last frame drawn (the N-th, or the last one of a replay
+/// that ends sooner).
 int runWindowed(Engine& engine, const app::Options& o) {
     auto* renderer = engine.service<Renderer>();
     auto* input = engine.service<Input>();
-    auto* store = engine.service<Store>();
+    auto* app = engine.service<App>();
     auto screenSize = [&] {
         int w = 0, h = 0;
         renderer->window().drawableSize(w, h);
@@ -128,10 +134,6 @@ int runWindowed(Engine& engine, const app::Options& o) {
     };
     screenSize();
     bool paused = false;
-    auto pause = [&](bool on) {
-        if (on && !paused && store) store->commit();
-        paused = on;
-    };
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
     auto last = started;
@@ -142,12 +144,11 @@ int runWindowed(Engine& engine, const app::Options& o) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             if (input) input->handleEvent(ev);
+            if (app) app->handleEvent(ev);
             switch (ev.type) {
-                case SDL_QUIT:
-                case SDL_APP_TERMINATING: engine.requestQuit(); break;
                 case SDL_APP_WILLENTERBACKGROUND:
-                case SDL_APP_DIDENTERBACKGROUND: pause(true); break;
-                case SDL_APP_DIDENTERFOREGROUND: pause(false); break;
+                case SDL_APP_DIDENTERBACKGROUND: paused = true; break;
+                case SDL_APP_DIDENTERFOREGROUND: paused = false; break;
                 case SDL_KEYDOWN:  // F3: the debug view (colliders, triggers, navmesh)
                     if (ev.key.keysym.scancode == SDL_SCANCODE_F3 && !ev.key.repeat) engine.setDebugView(!engine.debugView());
                     break;
@@ -155,10 +156,10 @@ int runWindowed(Engine& engine, const app::Options& o) {
                     switch (ev.window.event) {
                         case SDL_WINDOWEVENT_FOCUS_LOST:
                         case SDL_WINDOWEVENT_MINIMIZED:
-                        case SDL_WINDOWEVENT_HIDDEN: pause(true); break;
+                        case SDL_WINDOWEVENT_HIDDEN: paused = true; break;
                         case SDL_WINDOWEVENT_FOCUS_GAINED:
                         case SDL_WINDOWEVENT_RESTORED:
-                        case SDL_WINDOWEVENT_SHOWN: pause(false); break;
+                        case SDL_WINDOWEVENT_SHOWN: paused = false; break;
                         case SDL_WINDOWEVENT_SIZE_CHANGED: screenSize(); break;
                     }
                     break;
@@ -250,6 +251,7 @@ int main(int argc, char** argv) {
     setup.headless = o.headless;
     setup.deterministic = true;
     setup.offline = o.offline;
+    setup.interactive = !o.headless && !o.frames;
     setup.width = o.width;
     setup.height = o.height;
     auto engine = app::makeEngine(setup, project, err);
