@@ -321,6 +321,29 @@ void Body::release() {
     m_pressFinger = -1;
 }
 
+bool Body::hold(const std::string& id, bool down) {
+    auto it = std::find_if(m_holds.begin(), m_holds.end(), [&](const auto& h) { return h.first == id; });
+    if (!down) {
+        if (it != m_holds.end()) {
+            if (m_input) m_input->queueFingerUp(it->second);
+            m_holds.erase(it);
+        }
+        return true;
+    }
+    if (it != m_holds.end()) return true;
+    Vec2 at;
+    if (!m_input || !shownControl(id, &at) || !steady(id, at)) return false;
+    int finger = 704;
+    while (std::any_of(m_holds.begin(), m_holds.end(), [&](const auto& h) { return h.second == finger; })) ++finger;
+    m_input->queueFingerDown(finger, at);
+    m_holds.emplace_back(id, finger);
+    return true;
+}
+
+void Body::releaseHolds() {
+    while (!m_holds.empty()) hold(m_holds.front().first, false);
+}
+
 bool Body::closeAd() {
     Ads* ads = m_engine.service<Ads>();
     if (!ads || !m_input) return false;
@@ -336,6 +359,7 @@ void Body::liftAll() {
     stick(Vec2{0});
     stopLooking();
     release();
+    releaseHolds();
 }
 
 }  // namespace lt::bot

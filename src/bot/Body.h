@@ -88,6 +88,11 @@ public:
     bool press(const std::string& id);
     void release();
     bool pressing() const { return m_pressFinger >= 0; }
+    /// Keeps a finger on a control (down = true) or lifts it: several at once (the riding pad's
+    /// pedal and a steering button). False when it should go down and the control is not shown.
+    bool hold(const std::string& id, bool down);
+    /// Lifts every finger that hold() put down.
+    void releaseHolds();
     /// Taps the full-screen ad's close control; false when there is none yet.
     bool closeAd();
     /// Lifts every finger.
@@ -134,6 +139,7 @@ private:
     std::unordered_map<std::string, Seen> m_controlsSeen;
     long m_frame = 0;
     int m_pressFinger = -1;
+    std::vector<std::pair<std::string, int>> m_holds;  // controls held by hold(), with their fingers
 };
 
 }  // namespace lt::bot

@@ -170,8 +170,12 @@ void Bot::beforeEvents(Input& input, float dt) {
     // A new scene settles (its start steps, its first layout) before fingers go down.
     if (++m_sceneFrames < 10) return;
     if (handleInterruptions()) return;
-    m_threats.update(m_body, m_engine.time().time, dt);
-    if (evade(dt)) return;
+    // On the bicycle the rider is out of reach (and the body left where it got on): no judging.
+    const bool onBike = m_goal < m_plan.goals.size() && m_plan.goals[m_goal].ride && m_phase == Phase::Act && m_rideStep > 0;
+    if (!onBike) {
+        m_threats.update(m_body, m_engine.time().time, dt);
+        if (evade(dt)) return;
+    }
     runGoal();
     m_body.endFrame();
 }
@@ -217,6 +221,7 @@ void Bot::nextGoal() {
     m_step.clear();
     m_body.stick(Vec2{0});
     m_body.release();
+    m_body.releaseHolds();
 }
 
 void Bot::runGoal() {
@@ -244,6 +249,8 @@ void Bot::runGoal() {
         m_acted = false;
         m_codeStep = -1;
         m_lookTries = 0;
+        m_rideStep = 0;
+        m_rideSince = -10;
         if (!g.goTo.empty()) {
             m_lastPlace = g.goTo;
             m_lastWithin = g.within;
@@ -634,7 +641,99 @@ bool Bot::act(const Goal& g) {
         return true;
     }
     if (g.typeCode) return typeCode(*g.typeCode);
+    if (g.ride) return ride(*g.ride);
     return true;
+}
+
+bool Bot::ride(const Goal::Ride& r) {
+    const double now = m_engine.time().time;
+    GameObject* bike = m_body.object(r.bike);
+    if (!bike) {
+        fail("the plan's bicycle \"" + r.bike + "\" is no object of the level, at " + describeGoal());
+        return false;
+    }
+    const bool riding = m_body.onScreen(r.pedal);
+    const Vec3 pos = bike->transform().position();
+    const Vec3 target = placePoint(r.to);
+    auto headingOf = [&] {
+        const Vec3 f = bike->transform().forward();
+        return glm::degrees(std::atan2(f.x, f.z));
+    };
+    switch (m_rideStep) {
+        case 0:  // getting on: the Ride button in the bicycle's zone
+            m_step = "getting on " + r.bike;
+            if (riding) {
+                m_rideStep = 1;
+                m_rideWalk = Walk{};
+                m_bikeLast = pos;
+                m_bikeStillSince = now;
+                return false;
+            }
+            if (now - m_rideSince > 1.0 && m_body.tap(r.getOn)) m_rideSince = now;
+            return false;
+        case 1: {  // riding the route with the pad
+            if (!riding) {
+                m_rideStep = 0;
+                return false;
+            }
+            m_step = "riding to " + fmt(target);
+            if (flat(pos, target) < 3) {
+                m_body.hold(r.pedal, false);
+                m_body.hold(r.left, false);
+                m_body.hold(r.right, false);
+                m_rideStep = 2;
+                return false;
+            }
+            if (m_rideWalk.planned < 0 || now - m_rideWalk.planned > 1.0) {
+                Vec3 from = pos;
+                m_route.nearest(pos, 2, from);
+                m_route.plan(from, target, m_rideWalk.corners);
+                m_rideWalk.planned = now;
+                m_rideWalk.next = m_rideWalk.corners.size() > 1 ? 1 : 0;
+            }
+            while (m_rideWalk.next < m_rideWalk.corners.size() && flat(pos, m_rideWalk.corners[m_rideWalk.next]) < 2.5f) ++m_rideWalk.next;
+            const Vec3 corner = m_rideWalk.next < m_rideWalk.corners.size() ? m_rideWalk.corners[m_rideWalk.next] : target;
+            const float heading = headingOf();
+            const float err = wrap(glm::degrees(std::atan2(corner.x - pos.x, corner.z - pos.z)) - heading);
+            // Stuck against something: back off with the wheel turned the other way.
+            if (glm::distance(pos, m_bikeLast) > 1.0f) {
+                m_bikeLast = pos;
+                m_bikeStillSince = now;
+            } else if (now - m_bikeStillSince > 3) {
+                m_bikeBackUntil = now + 1.2;
+                m_bikeStillSince = now + 1.2;
+            }
+            const bool backing = now < m_bikeBackUntil;
+            int steer = std::fabs(err) < 6 ? 0 : (err > 0 ? 1 : -1);
+            if (backing) steer = -steer;
+            // A bicycle turns only while it rolls: pedal on through the bend.
+            m_body.hold(r.right, steer > 0);
+            m_body.hold(r.left, steer < 0);
+            m_body.hold(r.back, backing);
+            m_body.hold(r.pedal, !backing);
+            return false;
+        }
+        case 2: {  // braking to a stop
+            m_step = "braking";
+            m_body.hold(r.brake, true);
+            const float speed = glm::distance(pos, m_bikeLast) / std::max(1e-3f, m_engine.time().deltaTime);
+            m_bikeLast = pos;
+            if (speed < 0.3f) {
+                m_body.hold(r.brake, false);
+                m_rideStep = 3;
+                m_rideSince = now - 2;
+            }
+            return false;
+        }
+        default:  // getting off with the Ride button
+            m_step = "getting off " + r.bike;
+            if (!riding) {
+                m_rideStep = 0;
+                return true;
+            }
+            if (now - m_rideSince > 1.0 && m_body.tap(r.getOn)) m_rideSince = now;
+            return false;
+    }
 }
 
 bool Bot::typeCode(const Goal::Code& code) {

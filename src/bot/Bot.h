@@ -95,6 +95,7 @@ private:
     bool viewOn(const GameObject& target) const;
     bool act(const Goal& g);
     bool typeCode(const Goal::Code& code);
+    bool ride(const Goal::Ride& r);
     bool check(const Condition& c) const;
     Vec3 placePoint(const Place& p) const;
     Vec3 aimPoint(const GameObject& o) const;
@@ -134,6 +135,13 @@ private:
     double m_codeNext = 0;
     bool m_codeShown = false;
     int m_lookTries = 0;
+    // Riding.
+    int m_rideStep = 0;
+    double m_rideSince = 0;
+    Walk m_rideWalk;
+    Vec3 m_bikeLast{0};
+    double m_bikeStillSince = 0;
+    double m_bikeBackUntil = -1;
     float m_lookOffset = 0;  // degrees the view had to be tilted off the middle to rest on the target
 
     Input* m_input = nullptr;
