@@ -7,6 +7,7 @@
 #include "game/puzzles/CoinsAudio.h"
 #include "game/puzzles/ColdMachineTrigger.h"
 #include "game/puzzles/ColddrinkMachineManager.h"
+#include "game/puzzles/DigitMarks.h"
 #include "game/puzzles/Drawer.h"
 #include "game/puzzles/LiverPuzzleManager.h"
 #include "game/puzzles/Locker.h"
@@ -31,6 +32,7 @@ void registerPuzzleTypes() {
     // Keypad locker, power installation, train start, coins and drink machine, drawers.
     r.add<Locker>("Locker");
     r.add<LockerButtons>("LockerButtons");
+    r.add<DigitMarks>("DigitMarks");
     r.add<liverSwitchForElectricity>("liverSwitchForElectricity");
     r.add<PlaceForSwitch>("PlaceForSwitch");
     r.add<SwitchOnTrigger>("SwitchOnTrigger");

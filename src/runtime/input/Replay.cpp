@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/audio/Audio.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
 #include "runtime/scene/JsonText.h"
@@ -22,7 +23,7 @@ using Words = std::vector<std::string>;
 
 const char* const kCommands =
     "wait, screen, down, move, up, cancel, press, release, tap, key, joystick, mouse, expect";
-const char* const kExpectations = "store, log, active, hidden, text, field, distance";
+const char* const kExpectations = "store, log, active, hidden, text, field, distance, sound";
 const char* const kOperators = "==, !=, <, <=, >, >=";
 
 // Splits a line into words; "quoted text" (with \" and \\ inside) is one word and keeps its quotes.
@@ -189,6 +190,12 @@ std::string check(const Words& w) {
             if (!parseJsonText(joinFrom(w, 5), 64, value, why)) return "the value \"" + joinFrom(w, 5) + "\" is not JSON (" + why + ")";
             return {};
         }
+        if (kind == "sound") {
+            long count;
+            return n == 5 && isQuoted(w[2]) && isOperator(w[3]) && wholeNumber(w[4], count) && count >= 0
+                       ? ""
+                       : "expect sound \"clip\" OP COUNT (expect sound \"bell\" >= 1): plays of the clip since the script started";
+        }
         if (kind == "distance")
             return n == 6 && isRef(w[2]) && isRef(w[3]) && isOperator(w[4]) && number(w[5], d) ? "" : "expect distance #a #b OP METRES (expect distance #player #door < 2)";
         return "unknown expectation \"" + kind + "\"; valid: " + kExpectations;
@@ -237,6 +244,7 @@ ReplayRunner::ReplayRunner(Engine& engine, ReplayScript script) : m_engine(engin
         std::lock_guard lock(m_logMutex);
         m_log.emplace_back(line);
     });
+    if (const Audio* audio = engine.service<Audio>()) m_playsAtStart = audio->plays().size();
     if (Input* input = engine.service<Input>()) {
         input->addStage(this);
     } else {
@@ -398,7 +406,8 @@ bool ReplayRunner::expect(const ReplayLine& line, std::string& why) {
         if (!o) why = "there is no object " + ref + " in the level";
         return o;
     };
-    // A described field of a component, as level data would write it.
+    // A described field or piece of run-time state of a component as it is now, written as level
+    // data writes it; "enabled" is the component's switch.
     auto field = [&](GameObject& o, const std::string& typeName, const std::string& fieldName, Json& out) {
         const TypeInfo* info = TypeRegistry::global().find(typeName);
         if (!info) {
@@ -406,15 +415,17 @@ bool ReplayRunner::expect(const ReplayLine& line, std::string& why) {
             return false;
         }
         const FieldInfo* f = info->field(fieldName);
-        if (!f) {
+        if (!f) f = info->stateField(fieldName);
+        if (!f && fieldName != "enabled") {
             std::string valid;
             for (const FieldInfo& x : info->fields) valid += (valid.empty() ? "" : ", ") + x.name;
-            why = typeName + " has no field \"" + fieldName + "\"; its fields: " + (valid.empty() ? "none" : valid);
+            for (const FieldInfo& x : info->state) valid += (valid.empty() ? "" : ", ") + x.name;
+            why = typeName + " has no field \"" + fieldName + "\"; its fields: " + (valid.empty() ? "none" : valid) + ", enabled";
             return false;
         }
         for (const auto& c : o.components())
             if (c->type().fields == info) {
-                out = f->codec->write(f->access(*c));
+                out = f ? f->codec->write(f->access(*c)) : Json(c->enabled());
                 return true;
             }
         why = w[2] + " has no " + typeName;
@@ -486,6 +497,19 @@ bool ReplayRunner::expect(const ReplayLine& line, std::string& why) {
         }
         if (!ok) why = "found " + jsonText(found);
         return ok;
+    }
+    if (kind == "sound") {
+        const Audio* audio = m_engine.service<Audio>();
+        if (!audio || !audio->silent()) {
+            why = "sounds are recorded only when the game plays silently (headless runs)";
+            return false;
+        }
+        const std::string clip = unquote(w[2]);
+        long played = 0;
+        for (size_t i = std::min(m_playsAtStart, audio->plays().size()); i < audio->plays().size(); ++i) played += audio->plays()[i].clip == clip;
+        if (compareNumbers(static_cast<double>(played), w[3], std::strtod(w[4].c_str(), nullptr))) return true;
+        why = "\"" + clip + "\" played " + std::to_string(played) + " time" + (played == 1 ? "" : "s");
+        return false;
     }
     // distance
     GameObject* a = object(w[2]);

@@ -107,12 +107,21 @@ struct TypeInfo {
     std::string name;
     std::string doc;
     std::vector<FieldInfo> fields;
+    /// Run-time state: values the component keeps while it runs (a finger it tracks, a speed it
+    /// reached). Readable (replay expectations, tools), never level data: the loader, the schema and
+    /// instantiate pass them over.
+    std::vector<FieldInfo> state;
     std::vector<OpInfo> ops;
     /// The type's own check of its level data (see `Describe::check`); may be empty.
     std::function<void(const Component& values, ComponentCheck& report)> check;
     ComponentType* type = nullptr;
     const FieldInfo* field(std::string_view n) const {
         for (const auto& f : fields)
+            if (f.name == n) return &f;
+        return nullptr;
+    }
+    const FieldInfo* stateField(std::string_view n) const {
+        for (const auto& f : state)
             if (f.name == n) return &f;
         return nullptr;
     }
@@ -145,6 +154,15 @@ public:
         m_info.fields.push_back(FieldInfo{name, doc, codecOf<F>(), [member](Component& c) -> void* {
                                               return &(static_cast<T&>(c).*member);
                                           }});
+        return *this;
+    }
+    /// A piece of run-time state (see TypeInfo::state), in the same field types.
+    template <class F, class C>
+    Describe& state(const char* name, F C::*member, const char* doc = "") {
+        static_assert(std::is_base_of_v<C, T>);
+        m_info.state.push_back(FieldInfo{name, doc, codecOf<F>(), [member](Component& c) -> void* {
+                                             return &(static_cast<T&>(c).*member);
+                                         }});
         return *this;
     }
     /// An operation without arguments that level data may bind to a control.
