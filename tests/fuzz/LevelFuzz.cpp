@@ -69,20 +69,13 @@ Harness& harness() {
     std::abort();
 }
 
-bool escaped(const PrepareResult& r) {
-    for (const auto& e : r.errors)
-        if (e.message.find("internal error while reading") != std::string::npos || e.message.find("out of memory") != std::string::npos)
-            return true;
-    return false;
-}
-
 }  // namespace
 
 void runLevelInput(const uint8_t* data, size_t size) {
     Harness& h = harness();
     const std::string text(reinterpret_cast<const char*>(data), size);
     const PrepareResult r = prepareLevel({h.assets, "fuzz.json", "Fuzz", nullptr, &text, h.assetsCache});
-    if (escaped(r)) finding("a fault escaped the loader's checks", r.errorText());
+    if (r.faulted) finding("a fault escaped the loader's checks", r.errorText());
     if (!r.ok() || preparedObjectCount(*r.level) > kBuildObjects) return;
 
     // Built as the game builds it: every service, a fresh store, a fixed seed.

@@ -846,8 +846,10 @@ PrepareResult prepareLevel(const LevelSource& source, std::atomic<float>* progre
     try {
         prepareInto(source, progress, result);
     } catch (const std::bad_alloc&) {
+        result.faulted = true;
         result.errors.push_back({source.file, "", "out of memory while reading the level"});
     } catch (const std::exception& e) {
+        result.faulted = true;
         result.errors.push_back({source.file, "", std::string("internal error while reading the level (a fault of the game, "
                                                               "please report it with this file): ") + e.what()});
     }

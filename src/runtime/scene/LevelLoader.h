@@ -55,6 +55,7 @@ struct PrepareResult {
     std::shared_ptr<PreparedLevel> level;  ///< null when there were errors
     std::vector<LevelError> errors;
     std::vector<LevelError> warnings;      ///< remarks of the level-data checks; they refuse nothing
+    bool faulted = false;                  ///< the loader itself failed (caught and reported): a bug
     bool ok() const { return level != nullptr; }
     std::string errorText() const;    ///< one error per line
     std::string warningText() const;  ///< one warning per line
