@@ -44,9 +44,9 @@ def hud_button(id, pos, label, comps=(), **button):
     return {"id":id, "template":"HudButton", "position":[pos[0],pos[1],0],
             "overrides": {"label": {"components":[{"type":"Text","text":label}]},
                           "button": {"components":[dict({"type":"Button"}, **button)] + list(comps)}}}
-def panel_button(id, pos, label, **button):
-    return ui(id, [0.5,0.5], pos, [360,100], [c("Image", color="#2a3140"), c("Button", **button)],
-              children=[text(id+"Label", [0.5,0.5], [0,0], [360,100], label, fs=34)])
+def panel_button(id, pos, label, size=(360,100), **button):
+    return ui(id, [0.5,0.5], pos, list(size), [c("Image", color="#2a3140"), c("Button", **button)],
+              children=[text(id+"Label", [0.5,0.5], [0,0], list(size), label, fs=34)])
 
 BR=[1,0]  # bottom-right anchor: the right thumb's corner
 
@@ -102,14 +102,42 @@ def end_screen(id, colour, title, width, title_size, restart_label, extra=()):
                  panel_button(id.replace("Screen","Restart"),[-220,-60],restart_label,onClick=[call("session","GameManager","RestartBtn")]),
                  panel_button(id.replace("Screen","Menu"),[220,-60],"Main menu",onClick=[call("session","GameManager","MainMenuBtn")])]+list(extra))
 
-def pause_panel(extra=()):
+def slider(id, y, label, lo, hi, value, target, handler):
+    """A settings row "<id>Row": its name, the slider "<id>Slider" (whole steps from `lo` to `hi`, its
+    changes to `handler` of the Settings on `target`) and its value label "<id>Value"."""
+    return ui(id+"Row",[0.5,0.5],[0,y],[900,90],[],children=[
+        text(id+"Name",[0,0.5],[160,0],[300,80],label,fs=32,align="MiddleLeft"),
+        ui(id+"Slider",[0.5,0.5],[60,0],[420,40],[c("Image", color="#303848"),
+           c("Slider", minValue=lo, maxValue=hi, wholeNumbers=True, value=value, fillRect="#"+id+"Fill", handleRect="#"+id+"Handle",
+             onValueChanged=[call(target,"Settings",handler)])],
+           children=[ui(id+"Fill",[0,0],[0,0],[0,0],[c("Image", color="#6080c0", raycastTarget=False)],amax=[1,1]),
+                     ui(id+"Handle",[0.5,0.5],[0,0],[40,60],[c("Image", color="#e0e0e0", raycastTarget=False)])]),
+        text(id+"Value",[1,0.5],[-80,0],[160,80],"",fs=32)])
+
+def settings_rows(target, top):
+    """The settings of the main menu's page, for a panel: look sensitivity, graphics quality and the
+    Low, Medium and High buttons, from `top` down, calling the Settings component on `target`."""
+    return [slider("sensitivity",top,"Look sensitivity",1,10,5,target,"MouseSensitivitySlider"),
+            slider("graphics",top-90,"Graphics",0,4,2,target,"GraphicsSlider")]+[
+            panel_button(id,[x,top-185],label,size=(240,80),onClick=[call(target,"Settings",op)])
+            for id,x,label,op in [("lowQuality",-280,"Low","LowQuality"),("mediumQuality",0,"Medium","MediumQuality"),
+                                  ("highQuality",280,"High","HighQuality")]]
+
+def pause_panel(extra=(), settings=None):
     """The pause panel "settingsPanel": Back, Main menu, Start afresh (and `extra` rows); game time
-    stands still while it is up."""
+    stands still while it is up. With `settings` (the object carrying the level's Settings) it also
+    holds the settings of the main menu's page, and Main menu goes through Settings.MainMenu."""
+    if settings is None:
+        rows=[]; title=300; buttons=-40; reset=-180
+        menu=call("uiElements","UIElements","MainMenu")
+    else:
+        rows=settings_rows(settings,250); title=370; buttons=-60; reset=-190
+        menu=call(settings,"Settings","MainMenu")
     return ui("settingsPanel",[0,0],[0,0],[0,0],[c("Image", color="#101520f0"), c("ModalPanel", pausesGame=True)],amax=[1,1],active=False,
-       children=[text("settingsTitle",[0.5,0.5],[0,300],[800,100],"Paused",fs=56),
-                 panel_button("settingsBack",[-220,-40],"Back",onClick=[call("uiElements","UIElements","Back")]),
-                 panel_button("settingsMenu",[220,-40],"Main menu",onClick=[call("uiElements","UIElements","MainMenu")]),
-                 panel_button("settingsReset",[0,-180],"Start afresh",onClick=[call("playerData","PlayerData","DeleteAllSave"),
+       children=[text("settingsTitle",[0.5,0.5],[0,title],[800,100],"Paused",fs=56)]+rows+[
+                 panel_button("settingsBack",[-220,buttons],"Back",onClick=[call("uiElements","UIElements","Back")]),
+                 panel_button("settingsMenu",[220,buttons],"Main menu",onClick=[menu]),
+                 panel_button("settingsReset",[0,reset],"Start afresh",onClick=[call("playerData","PlayerData","DeleteAllSave"),
                                                                                 call("session","GameManager","RestartBtn")])]+list(extra))
 
 def hud(first, pause=None, extra=(), board=False, over=()):

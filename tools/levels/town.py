@@ -583,19 +583,8 @@ first=["Find the ten Yorbcakes","Open the old house's basement","Break the fire-
        "Fit the plug behind the store","Fit the switch lever into the switch box","Open the rail yard's key gate",
        "Cut the box open in the basement","Open the platform gate","Fit the railway part into the gap",
        "Put the lever into the train's cab"]
-def slider(id, y, label, lo, hi, value, handler):
-    return ui(id+"Row",[0.5,0.5],[0,y],[900,90],[],children=[
-        text(id+"Name",[0,0.5],[160,0],[300,80],label,fs=32,align="MiddleLeft"),
-        ui(id+"Slider",[0.5,0.5],[60,0],[420,40],[c("Image", color="#303848"),
-           c("Slider", minValue=lo, maxValue=hi, wholeNumbers=True, value=value, fillRect="#"+id+"Fill", handleRect="#"+id+"Handle",
-             onValueChanged=[call("canvas","Settings",handler)])],
-           children=[ui(id+"Fill",[0,0],[0,0],[0,0],[c("Image", color="#6080c0", raycastTarget=False)],amax=[1,1]),
-                     ui(id+"Handle",[0.5,0.5],[0,0],[40,60],[c("Image", color="#e0e0e0", raycastTarget=False)])]),
-        text(id+"Value",[1,0.5],[-80,0],[160,80],"",fs=32)])
-pause=pause_panel(extra=[
-    slider("sensitivity",195,"Look speed",1,10,5,"MouseSensitivitySlider"),
-    slider("graphics",100,"Graphics",0,4,2,"GraphicsSlider"),
-    panel_button("settingsRestart",[0,-300],"Restart level",onClick=[call("canvas","MainMenu","Restart")])])
+pause=pause_panel(settings="canvas", extra=[
+    panel_button("settingsRestart",[0,-320],"Restart level",onClick=[call("canvas","MainMenu","Restart")])])
 loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#05070c"), c("ModalPanel"),
                                        c("LoadingBar", fill=ref("loadingFill","RectTransform"), label=ref("loadingText","Text"))],amax=[1,1],active=False,
            children=[text("loadingText",[0.5,0.5],[0,40],[800,100],"Loading…",fs=48),
