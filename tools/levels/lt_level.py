@@ -141,7 +141,8 @@ def pause_panel(extra=(), settings=None):
                                                                                 call("session","GameManager","RestartBtn")])]+list(extra))
 
 def hud(first, pause=None, extra=(), board=False, over=()):
-    """The canvas children: joystick, the right-thumb buttons (Collect, Pick, Put, Use), the Tasks and
+    """The canvas children: the group "walkingControls" (joystick, the right-thumb buttons Collect,
+    Pick, Put and Use), the Tasks and
     pause buttons, the objective screen with lines "objLine0-9" and cross lines "objCross0-9" (showing
     `first` at the start), announcement, message and warning lines, the saving note, `extra`, the
     game-over, completion and pause screens (drawn over everything before them), then `over` (a loading
@@ -153,6 +154,9 @@ def hud(first, pause=None, extra=(), board=False, over=()):
         lines.append(text("objLine%d"%i,[0.5,0.5],[0,y],[720,70],first[i],fs=30,align="MiddleLeft"))
         crosses.append(ui("objCross%d"%i,[0.5,0.5],[0,y],[720,6],[c("Image", color="#ff5050", raycastTarget=False)],active=False))
     return [
+    # The controls for walking, in a group of their own so that a level can hide them alone (the
+    # bicycle's riding pad takes their place) and keep the rest of the HUD, its pause button included.
+    o("walkingControls",[],children=[
     ui("joystick",[0,0],[280,280],[340,340],[c("Image", color="#ffffff30"), c("Joystick", handle="#joyKnob")],
        children=[ui("joyKnob",[0.5,0.5],[0,0],[140,140],[c("Image", color="#ffffff70", raycastTarget=False)])]),
     hud_button("collect",[-170,170],"Collect",[c("CollectButton")],interactable=False,
@@ -161,7 +165,7 @@ def hud(first, pause=None, extra=(), board=False, over=()):
     hud_button("put",[-400,170],"Put",onClick=[call("interaction","InteractionManager","PutLiver"),call("interaction","InteractionManager","PutTrainPart"),
                                               call("interaction","InteractionManager","PutGateCard")]),
     hud_button("use",[-400,400],"Use",[c("UIShootHandler")],
-               onPointerDown=[call("use/button","UIShootHandler","OnPointerDown")],onPointerUp=[call("use/button","UIShootHandler","OnPointerUp")]),
+               onPointerDown=[call("use/button","UIShootHandler","OnPointerDown")],onPointerUp=[call("use/button","UIShootHandler","OnPointerUp")])]),
     ui("objectivesButton",[0,1],[120,-80],[180,90],[c("Image", color="#2a3140c0"), c("Button", onClick=[call("objectives","ObjectiveManager","ObjectiveScreen")])],
        children=[text("objectivesButtonLabel",[0.5,0.5],[0,0],[180,90],"Tasks",fs=32)]),
     ui("menuButton",[1,1],[-90,-80],[120,90],[c("Image", color="#2a3140c0"), c("Button", onClick=[call("uiElements","UIElements","Settings")])],

@@ -498,7 +498,7 @@ A(inst("copter","Copter",[56,3,4],comment="bobbing over the park's pond"))
 
 # --- The bicycle, the pizza round and the food round ------------------------------------------------
 A(inst("bicycle","Bicycle",[-7.5,0,6],comment="by the pizza shop; E (or Ride) in its zone gets on, E again gets off",
-       overrides={"manager":{"components":[{"type":"InputManager","player":"#/player","enableObj":["#/canvas"],
+       overrides={"manager":{"components":[{"type":"InputManager","player":"#/player","enableObj":["#/walkingControls"],
                                             "disableObj":["#/bicycle/ridingCam","#/bikeControls/ridingPad"]}]}}))
 # While riding, the walking HUD gives way to the riding pad: pedal, back, brake, left, right. The
 # keys HUD's Ride button gets on and off, so the pad's own bike button is left out.
@@ -593,10 +593,11 @@ loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#05070c"), c("ModalPan
 cakeCounter=[text("cakeLabel",[0.5,1],[-90,-60],[220,60],"Yorbcakes",fs=30,col="#f0b0d0",align="MiddleRight"),
              text("cakeCount",[0.5,1],[70,-60],[80,60],"0",fs=34,col="#f0b0d0",align="MiddleLeft")]
 controls=hud(first, pause=pause, extra=cakeCounter, board=True, over=[loading])
-use=next(x for x in controls if x["id"]=="use")
+walking=next(x for x in controls if x["id"]=="walkingControls")["children"]
+use=next(x for x in walking if x["id"]=="use")
 use["overrides"]["button"]["components"][0]["onClick"]=[call("buttons","CheckButtonPress","Interact")]
 # Collect also puts the gadget in view into the inventory (each call acts only on its own gadget's tag).
-collect=next(x for x in controls if x["id"]=="collect")
+collect=next(x for x in walking if x["id"]=="collect")
 collect["overrides"]["button"]["components"][0]["onPointerDown"]+=[call("inventory","Inventory",g) for g in
     ("SmallLight","BigLight","AnywhereDoor","HeightScalar")]
 A(o("buttons",[c("CheckButtonPress")],comment="the Use button's latch: drawers open and close on it"))
