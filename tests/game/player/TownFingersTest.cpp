@@ -213,3 +213,41 @@ TEST_F(TownFromTheMenu, GameTimeStandsStillWhileAFullScreenAdIsUp) {
     EXPECT_GT(w.engine().time().time, time + 0.3);
     EXPECT_NE(w.obj("platformWalk/walker")->transform().position(), walker);
 }
+
+TEST_F(TownFromTheMenu, AHintIsEarnedWithTheHouseAdAndReadWholeThroughFingerTaps) {
+    UiSystem& ui = *w.engine().service<UiSystem>();
+    // A player's finger: down on the middle of what they see, up two frames later.
+    auto tapOn = [&](const char* id) {
+        UiRect r;
+        ASSERT_TRUE(ui.screenRect(*w.obj(id), r)) << id << " is not on the screen";
+        ASSERT_EQ(ui.controlAt(r.center()), w.obj(id)->getComponent<Control>()) << id << " cannot be reached";
+        input().queueFingerDown(60, r.center());
+        w.step(2);
+        input().queueFingerUp(60);
+        w.step(2);
+    };
+    w.obj("player")->transform().setPosition({5, 1, 44.5f});  // the platform gate's hint zone
+    w.step(3);
+    if (w.obj("hintsHelp/panel")->activeInHierarchy()) tapOn("hintsHelp/close");
+    tapOn("hints/hintsButton");
+    ASSERT_TRUE(w.obj("hints/panel")->activeInHierarchy());
+    ASSERT_TRUE(w.engine().pauseHeld()) << "the hint panel stops the game";
+    tapOn("hints/card");
+    ASSERT_TRUE(ads().showingFullScreen()) << "the house ad for the hint";
+    for (int i = 0; i < 600 && ads().countdownLeft() > 0; ++i) w.step();
+    w.step(2);
+    closeTheAd();
+    w.step(2);
+    // The walkthrough is the panel on top, whole, with its own way out.
+    ASSERT_TRUE(w.obj("hints/walkPanel")->activeInHierarchy());
+    ASSERT_NE(ui.openPanel(), nullptr);
+    EXPECT_EQ(&ui.openPanel()->gameObject(), w.obj("hints/walkPanel"));
+    UiRect r;
+    EXPECT_TRUE(ui.screenRect(*w.obj("hints/walkTitle"), r));
+    EXPECT_FALSE(ui.screenRect(*w.obj("hints/title"), r)) << "the hint panel's title under the walkthrough";
+    tapOn("hints/closeWalk");
+    EXPECT_FALSE(w.obj("hints/walkPanel")->activeInHierarchy());
+    tapOn("hints/closePanel");
+    EXPECT_FALSE(ui.openPanel());
+    EXPECT_FALSE(w.engine().pauseHeld());
+}
