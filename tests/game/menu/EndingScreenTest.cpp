@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/PlayScript.h"
+#include "game/ShippedLevelPlayer.h"
 #include "game/state/GameManager.h"
 #include "runtime/ads/Ads.h"
 #include "runtime/input/Input.h"
@@ -98,4 +99,61 @@ TEST_F(FromTheWonTown, TheCompletionScreenTheEndingAndTheWayBackStayClearOfTheAd
     ASSERT_EQ("", lt::test::playScript(w, "tap #menuButton\nwait 3\n"));
     for (int i = 0; i < 120 && w.scenes().activeBuildIndex() != 0; ++i) w.step();
     EXPECT_EQ(w.scenes().activeBuildIndex(), 0) << "Main menu goes back to the menu";
+}
+
+// Back in the menu from the town: the interstitial of the menu's start shows (and the menu waits
+// behind it), and with the town's banner still on the screen every page keeps clear of it.
+TEST(BackInTheMenu, TheInterstitialShowsAndThePagesKeepClearOfTheBanner) {
+    World w;
+    ASSERT_TRUE(lt::test::enterTownFromTheMenu(w));
+    Ads& ads = *w.engine().service<Ads>();
+    for (int i = 0; i < 120 && !ads.bannerArea(); ++i) w.step();
+    ASSERT_TRUE(ads.bannerArea());
+    ASSERT_EQ("", lt::test::playScript(w, "wait 3\ntap #menuButton\nwait 3\ntap #settingsMenu\nwait 3\n"));
+    for (int i = 0; i < 60 && w.scenes().activeBuildIndex() != 0; ++i) w.step();
+    ASSERT_EQ(w.scenes().activeBuildIndex(), 0);
+    w.step(3);
+    ASSERT_TRUE(ads.showingFullScreen()) << "the interstitial of the menu's start";
+    EXPECT_TRUE(w.engine().pauseHeld());
+    for (int i = 0; i < 600 && !ads.closeControl(); ++i) w.step();
+    Input& input = *w.engine().service<Input>();
+    input.queueFingerDown(90, ads.closeControl()->center());
+    w.step(2);
+    input.queueFingerUp(90);
+    w.step(2);
+    ASSERT_FALSE(ads.showingFullScreen());
+    w.stepSeconds(6);  // the logo
+    ASSERT_TRUE(w.obj("mainPage")->activeInHierarchy());
+    ASSERT_TRUE(ads.bannerArea()) << "the banner stays across scene loads";
+    UiSystem& ui = *w.engine().service<UiSystem>();
+    const char* pages[][2] = {{"", "main page"}, {"play", "difficulties"}, {"modesBack", ""}, {"controls", "controls"},
+                              {"controlsBack", ""}, {"settingsButton", "settings"}};
+    for (const auto& [button, page] : pages) {
+        if (*button) ASSERT_EQ("", lt::test::playScript(w, std::string("tap #") + button + "\nwait 3\n"));
+        if (!*page) continue;
+        for (const Screen s : kScreens) {
+            input.setScreenSize(s.width, s.height);
+            w.step(3);
+            const auto banner = ads.bannerArea();
+            ASSERT_TRUE(banner);
+            for (const Control* c : w.scene().findObjectsOfType<Control>()) {
+                UiRect r;
+                if (!c->isActiveAndEnabled() || !ui.screenRect(c->gameObject(), r) || ui.controlAt(r.center()) != c) continue;
+                EXPECT_LE(r.max.y, banner->min.y + 0.5f) << page << " at " << s.width << "x" << s.height << ": "
+                                                          << c->gameObject().name() << " lies under the banner";
+            }
+            // The words of the page's texts (a label's box may be taller than its line).
+            for (const Text* t : w.scene().findObjectsOfType<Text>()) {
+                UiRect r;
+                if (!t->isActiveAndEnabled() || t->text.empty() || !ui.screenRect(t->gameObject(), r) || !t->texture()) continue;
+                const float h = float(t->texture()->height);
+                const int row = static_cast<int>(t->alignment) / 3;  // upper, middle, lower
+                const float glyphsTop = row == 0 ? r.max.y : row == 1 ? r.center().y + h / 2 : r.min.y + h;
+                EXPECT_LE(glyphsTop, banner->min.y + 1.0f) << page << " at " << s.width << "x" << s.height << ": the words of "
+                                                           << t->gameObject().name() << " lie under the banner";
+            }
+        }
+        input.setScreenSize(1280, 720);
+        lt::test::expectControlsOnScreenAndApart(w, std::string(page) + " beside the banner", 3);
+    }
 }
