@@ -498,7 +498,7 @@ A(inst("copter","Copter",[56,3,4],comment="bobbing over the park's pond"))
 
 # --- The bicycle, the pizza round and the food round ------------------------------------------------
 A(inst("bicycle","Bicycle",[-7.5,0,6],comment="by the pizza shop; E (or Ride) in its zone gets on, E again gets off",
-       overrides={"manager":{"components":[{"type":"InputManager","player":"#/player","enableObj":["#/canvas"],
+       overrides={"manager":{"components":[{"type":"InputManager","player":"#/player","enableObj":["#/walkingControls"],
                                             "disableObj":["#/bicycle/ridingCam","#/bikeControls/ridingPad"]}]}}))
 # While riding, the walking HUD gives way to the riding pad: pedal, back, brake, left, right. The
 # keys HUD's Ride button gets on and off, so the pad's own bike button is left out.
@@ -583,19 +583,8 @@ first=["Find the ten Yorbcakes","Open the old house's basement","Break the fire-
        "Fit the plug behind the store","Fit the switch lever into the switch box","Open the rail yard's key gate",
        "Cut the box open in the basement","Open the platform gate","Fit the railway part into the gap",
        "Put the lever into the train's cab"]
-def slider(id, y, label, lo, hi, value, handler):
-    return ui(id+"Row",[0.5,0.5],[0,y],[900,90],[],children=[
-        text(id+"Name",[0,0.5],[160,0],[300,80],label,fs=32,align="MiddleLeft"),
-        ui(id+"Slider",[0.5,0.5],[60,0],[420,40],[c("Image", color="#303848"),
-           c("Slider", minValue=lo, maxValue=hi, wholeNumbers=True, value=value, fillRect="#"+id+"Fill", handleRect="#"+id+"Handle",
-             onValueChanged=[call("canvas","Settings",handler)])],
-           children=[ui(id+"Fill",[0,0],[0,0],[0,0],[c("Image", color="#6080c0", raycastTarget=False)],amax=[1,1]),
-                     ui(id+"Handle",[0.5,0.5],[0,0],[40,60],[c("Image", color="#e0e0e0", raycastTarget=False)])]),
-        text(id+"Value",[1,0.5],[-80,0],[160,80],"",fs=32)])
-pause=pause_panel(extra=[
-    slider("sensitivity",195,"Look speed",1,10,5,"MouseSensitivitySlider"),
-    slider("graphics",100,"Graphics",0,4,2,"GraphicsSlider"),
-    panel_button("settingsRestart",[0,-300],"Restart level",onClick=[call("canvas","MainMenu","Restart")])])
+pause=pause_panel(settings="canvas", extra=[
+    panel_button("settingsRestart",[0,-320],"Restart level",onClick=[call("canvas","MainMenu","Restart")])])
 loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#05070c"), c("ModalPanel"),
                                        c("LoadingBar", fill=ref("loadingFill","RectTransform"), label=ref("loadingText","Text"))],amax=[1,1],active=False,
            children=[text("loadingText",[0.5,0.5],[0,40],[800,100],"Loading…",fs=48),
@@ -604,10 +593,11 @@ loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#05070c"), c("ModalPan
 cakeCounter=[text("cakeLabel",[0.5,1],[-90,-60],[220,60],"Yorbcakes",fs=30,col="#f0b0d0",align="MiddleRight"),
              text("cakeCount",[0.5,1],[70,-60],[80,60],"0",fs=34,col="#f0b0d0",align="MiddleLeft")]
 controls=hud(first, pause=pause, extra=cakeCounter, board=True, over=[loading])
-use=next(x for x in controls if x["id"]=="use")
+walking=next(x for x in controls if x["id"]=="walkingControls")["children"]
+use=next(x for x in walking if x["id"]=="use")
 use["overrides"]["button"]["components"][0]["onClick"]=[call("buttons","CheckButtonPress","Interact")]
 # Collect also puts the gadget in view into the inventory (each call acts only on its own gadget's tag).
-collect=next(x for x in controls if x["id"]=="collect")
+collect=next(x for x in walking if x["id"]=="collect")
 collect["overrides"]["button"]["components"][0]["onPointerDown"]+=[call("inventory","Inventory",g) for g in
     ("SmallLight","BigLight","AnywhereDoor","HeightScalar")]
 A(o("buttons",[c("CheckButtonPress")],comment="the Use button's latch: drawers open and close on it"))
