@@ -444,6 +444,7 @@ void Store::commit() {
     if (m_dirty.empty() && !m_wipePending) return;
     // On failure everything stays pending and goes out with the next commit.
     if (m_db && !m_db->write(*this)) return;
+    if (m_db && m_commitHook) m_commitHook();
     for (Map::value_type* e : m_dirty) e->second.dirty = false;
     m_dirty.clear();
     if (m_wipePending) m_strayRows = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -50,6 +51,10 @@ public:
     /// A failed commit is logged once and retried at the next one, nothing is dropped from memory.
     void commit();
 
+    /// Called after each commit that wrote to the file (the browser build copies the data folder to
+    /// the page's storage there). An empty function removes it.
+    void setCommitHook(std::function<void()> hook) { m_commitHook = std::move(hook); }
+
     /// Whether a file backs the store (false: memory only, progress ends with the game).
     bool persistent() const { return m_db != nullptr; }
     /// The database file; empty when the data folder could not even be named.
@@ -84,6 +89,7 @@ private:
     bool m_strayRows = false;    ///< the file holds rows that could not be loaded (only a wipe clears them)
     std::unique_ptr<Db> m_db;    ///< null when in memory only
     std::string m_path;
+    std::function<void()> m_commitHook;
 };
 
 }  // namespace lt
