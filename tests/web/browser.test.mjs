@@ -61,8 +61,8 @@ async function colours(png) {
 
 async function playReplay(path) {
   await open(path);
-  const code = await page.waitForFunction(() => Module.ltResult !== null && Module.ltSaved() && Module.ltResult,
-                                          null, { timeout: 15 * 60_000, polling: 500 }).catch(() => null);
+  await page.waitForFunction(() => Module.ltResult !== null && Module.ltSaved(),
+                              null, { timeout: 15 * 60_000, polling: 500 });
   return page.evaluate(() => Module.ltResult);
 }
 

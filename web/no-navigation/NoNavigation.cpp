@@ -77,6 +77,11 @@ dtStatus dtBuildTileCacheLayer(dtTileCacheCompressor*, dtTileCacheLayerHeader*, 
 dtStatus dtNavMesh::init(const dtNavMeshParams*) { return DT_FAILURE; }
 int dtNavMesh::getMaxTiles() const { unreachable("dtNavMesh::getMaxTiles"); }
 const dtMeshTile* dtNavMesh::getTile(int) const { unreachable("dtNavMesh::getTile"); }
+dtPolyRef dtNavMesh::getPolyRefBase(const dtMeshTile*) const { unreachable("dtNavMesh::getPolyRefBase"); }
+dtStatus dtNavMesh::getTileAndPolyByRef(const dtPolyRef, const dtMeshTile**, const dtPoly**) const { return DT_FAILURE; }
+void dtNavMesh::getTileAndPolyByRefUnsafe(const dtPolyRef, const dtMeshTile**, const dtPoly**) const {
+    unreachable("dtNavMesh::getTileAndPolyByRefUnsafe");
+}
 
 dtStatus dtNavMeshQuery::init(const dtNavMesh*, const int) { return DT_FAILURE; }
 dtStatus dtNavMeshQuery::findNearestPoly(const float*, const float*, const dtQueryFilter*, dtPolyRef*, float*) const {
