@@ -35,17 +35,23 @@ Page g_page;
 /// Copies the progress folder to IndexedDB (web/page.js runs one copy at a time and queues one more).
 void syncStore() { EM_ASM(if (Module.ltSyncStore) Module.ltSyncStore();); }
 
+/// Saves the store now and copies the folder out (the store's commit hook copies it after a commit
+/// that wrote; the copy here also takes what a failed or empty commit left).
+void saveNow() {
+    if (auto* store = g_page.engine ? g_page.engine->service<Store>() : nullptr) store->flush();
+    syncStore();
+}
+
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    // Hidden pages get no animation frames, so this is the last word before the tab may be closed:
-    // pause (which commits the store, and the commit copies it out).
+    // A hidden page gets no animation frames, so the frame loop would hear of it only on coming back,
+    // and the tab may be closed or the phone's browser stopped meanwhile: pause and save at once.
     if (g_page.loop.pause) g_page.loop.pause(e->hidden);
-    if (e->hidden) syncStore();
+    if (e->hidden) saveNow();
     return EM_FALSE;
 }
 
 const char* onBeforeUnload(int, const void*, void*) {
-    if (auto* store = g_page.engine ? g_page.engine->service<Store>() : nullptr) store->commit();
-    syncStore();
+    saveNow();
     return nullptr;  // no "leave this page?" question
 }
 
@@ -99,12 +105,6 @@ EMSCRIPTEN_KEEPALIVE const char* lt_web_rect(const char* id) {
                   (height - r.max.y) / ratio, r.size().x / ratio, r.size().y / ratio);
     p.answer = buf;
     return p.answer.c_str();
-}
-
-/// The store's integer under `key` (0 when absent), for tests of what a reload brings back.
-EMSCRIPTEN_KEEPALIVE int lt_web_store_int(const char* key) {
-    auto* store = lt::app::g_page.engine ? lt::app::g_page.engine->service<lt::Store>() : nullptr;
-    return store && key ? store->getInt(key) : 0;
 }
 
 }  // extern "C"

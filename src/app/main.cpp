@@ -14,7 +14,9 @@
 #include "app/Bootstrap.h"
 #include "app/Options.h"
 #include "app/WebPage.h"
+#include "bot/Bot.h"
 #include "game/state/ProgressKeys.h"
+#include "runtime/app/App.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
 #include "runtime/input/Input.h"
@@ -36,8 +38,11 @@ int validateFiles(const app::Options& o, const std::string& assetsDir) {
     int bad = 0;
     for (const std::string& f : o.validate) {
         const PrepareResult r = prepareLevel({assetsDir, f, {}, nullptr});
+        for (const LevelError& w : r.warnings)
+            std::printf("%s: %s: warning: %s\n", w.file.c_str(), w.pointer.empty() ? "/" : w.pointer.c_str(), w.message.c_str());
         if (r.ok()) {
-            std::printf("%s: ok (%zu objects)\n", f.c_str(), preparedObjectCount(*r.level));
+            std::printf("%s: ok (%zu objects%s)\n", f.c_str(), preparedObjectCount(*r.level),
+                        r.warnings.empty() ? "" : (", " + std::to_string(r.warnings.size()) + " warning(s)").c_str());
         } else {
             ++bad;
             std::fputs(r.errorText().c_str(), stdout);
@@ -47,7 +52,7 @@ int validateFiles(const app::Options& o, const std::string& assetsDir) {
     return bad ? 1 : 0;
 }
 
-/// assets/demos/LEVEL.replay, the demo that --autoplay plays; empty, with the demos there are named
+/// assets/demos/LEVEL.replay, the demo that --demo plays; empty, with the demos there are named
 /// in `error`, when the level has none.
 std::string demoPath(const std::string& assetsDir, const std::string& level, std::string& error) {
     const fs::path dir = fs::path(assetsDir) / "demos";
@@ -60,7 +65,7 @@ std::string demoPath(const std::string& assetsDir, const std::string& level, std
     std::sort(names.begin(), names.end());
     std::string list;
     for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
-    error = "--autoplay: level \"" + level + "\" has no demo (" + file.string() + "); levels with one: " +
+    error = "--demo: level \"" + level + "\" has no demo (" + file.string() + "); levels with one: " +
             (list.empty() ? "none" : list);
     return {};
 }
@@ -116,17 +121,18 @@ bool openDisplay(const app::Options& o) {
     return false;
 }
 
-/// The windowed frame loop: SDL events go to the input service; the game pauses (no frames stepped)
-/// and the store commits while the app is in the background or has lost focus; closing the window
-/// quits; F3 switches the debug view. --frames N stops after N frames of the fixed --dt, and
-/// --screenshot writes the last frame drawn (the N-th, or the last one of a replay that ends sooner).
-/// One step() is one pass of the loop: the desktop calls it in a loop, a browser page once per
-/// animation frame (it cannot wait, so a step that is not due yet returns at once).
+/// The windowed frame loop: SDL events go to the input service and to the app service (which saves
+/// the store at once when the app goes to the background, loses focus, is warned of low memory or is
+/// terminated, and quits when the window closes); the game pauses (no frames stepped) while the app is
+/// in the background or has lost focus; F3 switches the debug view. --frames N stops after N frames of
+/// the fixed --dt, and --screenshot writes the last frame drawn (the N-th, or the last one of a replay
+/// that ends sooner). One step() is one pass of the loop: the desktop calls it in a loop, a browser
+/// page once per animation frame (a page cannot wait, so a step that is not due yet returns at once).
 class WindowedLoop {
 public:
     WindowedLoop(Engine& engine, const app::Options& o)
         : m_engine(engine), m_o(o), m_renderer(engine.service<Renderer>()), m_input(engine.service<Input>()),
-          m_store(engine.service<Store>()) {
+          m_app(engine.service<App>()) {
         screenSize();
         m_started = m_last = m_paceFrom = Clock::now();
     }
@@ -137,12 +143,11 @@ public:
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             if (m_input) m_input->handleEvent(ev);
+            if (m_app) m_app->handleEvent(ev);
             switch (ev.type) {
-                case SDL_QUIT:
-                case SDL_APP_TERMINATING: m_engine.requestQuit(); break;
                 case SDL_APP_WILLENTERBACKGROUND:
-                case SDL_APP_DIDENTERBACKGROUND: pause(true); break;
-                case SDL_APP_DIDENTERFOREGROUND: pause(false); break;
+                case SDL_APP_DIDENTERBACKGROUND: m_paused = true; break;
+                case SDL_APP_DIDENTERFOREGROUND: m_paused = false; break;
                 case SDL_KEYDOWN:  // F3: the debug view (colliders, triggers, navmesh)
                     if (ev.key.keysym.scancode == SDL_SCANCODE_F3 && !ev.key.repeat) m_engine.setDebugView(!m_engine.debugView());
                     break;
@@ -150,10 +155,10 @@ public:
                     switch (ev.window.event) {
                         case SDL_WINDOWEVENT_FOCUS_LOST:
                         case SDL_WINDOWEVENT_MINIMIZED:
-                        case SDL_WINDOWEVENT_HIDDEN: pause(true); break;
+                        case SDL_WINDOWEVENT_HIDDEN: m_paused = true; break;
                         case SDL_WINDOWEVENT_FOCUS_GAINED:
                         case SDL_WINDOWEVENT_RESTORED:
-                        case SDL_WINDOWEVENT_SHOWN: pause(false); break;
+                        case SDL_WINDOWEVENT_SHOWN: m_paused = false; break;
                         case SDL_WINDOWEVENT_SIZE_CHANGED: screenSize(); break;
                     }
                     break;
@@ -204,11 +209,8 @@ public:
         return 0;
     }
 
-    /// Pauses (committing the store) or resumes, as a window that went to the background or came back.
-    void pause(bool on) {
-        if (on && !m_paused && m_store) m_store->commit();
-        m_paused = on;
-    }
+    /// Pauses or resumes, as a window that went to the background or came back.
+    void pause(bool on) { m_paused = on; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -227,7 +229,7 @@ private:
     const app::Options& m_o;
     Renderer* m_renderer;
     Input* m_input;
-    Store* m_store;
+    App* m_app;
     bool m_paused = false;
     Clock::time_point m_started, m_last;
     Clock::time_point m_paceFrom;  // a replay in a window: frame `m_paceFrame` is due at `m_paceFrom`
@@ -272,11 +274,17 @@ int main(int argc, char** argv) {
     }
     if (!o.headless && !openDisplay(o)) return 2;
 
-    const std::string dataDir = o.dataDir.empty() ? Store::defaultDataDir() : o.dataDir;
+    // The bot plays on fresh progress of its own unless told where: a player's saves stay untouched.
+    std::string botDataDir;
+    if (o.autoplay && o.dataDir.empty()) {
+        std::string tmpl = (fs::temp_directory_path() / "lasttrain-autoplay-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) botDataDir = tmpl;
+    }
+    const std::string dataDir = !botDataDir.empty() ? botDataDir : o.dataDir.empty() ? Store::defaultDataDir() : o.dataDir;
     LogFile logFile(dataDir);
-    // A demo plays the same every time: --autoplay seeds the random source with 1 unless --seed says.
+    // A demo or the bot plays the same every time: seed 1 unless --seed says.
     Random::seed(o.seed ? *o.seed
-                        : o.autoplay ? 1ull
+                        : o.autoplay || o.demo ? 1ull
                                      : static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
     app::EngineSetup setup;
@@ -285,6 +293,7 @@ int main(int argc, char** argv) {
     setup.headless = o.headless;
     setup.deterministic = true;
     setup.offline = o.offline;
+    setup.interactive = !o.headless && !o.frames;
     setup.width = o.width;
     setup.height = o.height;
     auto engine = app::makeEngine(setup, project, err);
@@ -299,12 +308,12 @@ int main(int argc, char** argv) {
     }
     auto* scenes = engine->service<SceneManager>();
     std::string first = o.level.empty() ? (project.scenes.empty() ? "MainMenu" : project.scenes.front()) : o.level;
-    if (o.autoplay) {
+    if (o.demo) {
         // The level's demo: the first level after the menu unless --level names another.
         if (o.level.empty()) first = project.scenes.size() > 1 ? project.scenes[1] : first;
         // Only a level of the build list names a demo file.
         if (std::find(project.scenes.begin(), project.scenes.end(), first) == project.scenes.end()) {
-            std::fprintf(stderr, "lasttrain: --autoplay: \"%s\" is not a level of the build list\n", first.c_str());
+            std::fprintf(stderr, "lasttrain: --demo: \"%s\" is not a level of the build list\n", first.c_str());
             return 2;
         }
         o.replay = demoPath(assetsDir, first, err);
@@ -321,6 +330,17 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // --autoplay: the bot plays from the first scene on with the on-screen controls.
+    std::unique_ptr<bot::Bot> player;
+    if (o.autoplay) player = std::make_unique<bot::Bot>(*engine, bot::Bot::Options{assetsDir, o.mode.empty() ? "Easy" : o.mode, true});
+    auto finish = [&] {
+        const int rc = player ? player->finish() : replay->finish();
+        player.reset();
+        std::error_code ec;
+        if (!botDataDir.empty()) fs::remove_all(botDataDir, ec);
+        return rc;
+    };
+
     if (!o.headless) {
 #ifdef __EMSCRIPTEN__
         // A page cannot loop: the browser calls the frames (app/WebPage.cpp) and never comes back
@@ -329,12 +349,12 @@ int main(int argc, char** argv) {
         app::runInPage(*engine, {[&] { return loop.step(); }, [&](bool on) { loop.pause(on); }, [&] {
                                      const int rc = loop.finish();
                                      engine->shutdown();
-                                     return rc ? rc : replay->finish();
+                                     return rc ? rc : finish();
                                  }});
 #endif
         const int rc = runWindowed(*engine, o);
         engine->shutdown();
-        return rc ? rc : replay->finish();
+        return rc ? rc : finish();
     }
 
     // Headless runs step a fixed frame time, so the same seed and input play the same every time.
@@ -345,5 +365,5 @@ int main(int argc, char** argv) {
         ++frame;
     }
     engine->shutdown();
-    return replay->finish();
+    return finish();
 }

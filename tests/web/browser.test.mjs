@@ -105,8 +105,8 @@ describe('the game in a phone browser', () => {
 
   test('the Yard\'s replay plays to the fitted lever inside the page', async () => {
     const code = await playReplay('./?level=Yard&replay=/extra/game/yard/yard-to-lever.replay');
+    // Its last lines expect the lever fitted, "Put Liver" logged and the store's "PutLiver" = 1.
     assert.equal(code, 0, 'the replay ran every line and every expectation held');
-    assert.equal(await page.evaluate(() => Module.ccall('lt_web_store_int', 'number', ['string'], ['PutLiver'])), 1);
   });
 
   test('after a reload the milestones come back from IndexedDB', async () => {

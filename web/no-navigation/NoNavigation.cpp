@@ -83,7 +83,18 @@ void dtNavMesh::getTileAndPolyByRefUnsafe(const dtPolyRef, const dtMeshTile**, c
     unreachable("dtNavMesh::getTileAndPolyByRefUnsafe");
 }
 
+dtStatus dtNavMesh::setPolyArea(dtPolyRef, unsigned char) { return DT_FAILURE; }
+dtStatus dtNavMesh::getPolyArea(dtPolyRef, unsigned char*) const { return DT_FAILURE; }
+
 dtStatus dtNavMeshQuery::init(const dtNavMesh*, const int) { return DT_FAILURE; }
+dtStatus dtNavMeshQuery::findPath(dtPolyRef, dtPolyRef, const float*, const float*, const dtQueryFilter*, dtPolyRef*, int*,
+                                  const int) const {
+    return DT_FAILURE;
+}
+dtStatus dtNavMeshQuery::queryPolygons(const float*, const float*, const dtQueryFilter*, dtPolyRef*, int*, const int) const {
+    return DT_FAILURE;
+}
+dtStatus dtNavMeshQuery::closestPointOnPoly(dtPolyRef, const float*, float*, bool*) const { return DT_FAILURE; }
 dtStatus dtNavMeshQuery::findNearestPoly(const float*, const float*, const dtQueryFilter*, dtPolyRef*, float*) const {
     return DT_FAILURE;
 }

@@ -32,9 +32,20 @@ void WheelDrive::GetInput() {
 
 // Only the front wheel is driven; the brake is set every step, so it lets go with the space bar.
 void WheelDrive::HandleMotor(const Wheels& w) {
-    if (w.front) w.front->motorTorque = motorForce * verticalInput;
+    if (w.front) w.front->motorTorque = motorForce * verticalInput * pedalShare();
     currentbreakForce = isBreaking ? breakForce : 0;
     ApplyBreaking(w);
+}
+
+// Without a top speed the motor pushes for as long as the rider pedals, and a bicycle on a long street
+// gains speed for ever. Within the last metre per second below topSpeed the push fades out, so the
+// bicycle settles at it instead of jerking on and off; rolling back pedals freely again.
+float WheelDrive::pedalShare() {
+    if (topSpeed <= 0 || verticalInput == 0) return 1;
+    if (!m_body) m_body = getComponent<Rigidbody>();
+    if (!m_body) return 1;
+    const float along = glm::dot(m_body->velocity(), transform().forward()) * (verticalInput > 0 ? 1.0f : -1.0f);
+    return std::clamp(topSpeed - along, 0.0f, 1.0f);
 }
 
 void WheelDrive::ApplyBreaking(const Wheels& w) {
@@ -66,6 +77,7 @@ void WheelDrive::describeDrive(Describe<T>& d) {
     d.field("motorForce", &T::motorForce, "motor torque on the front wheel at full pedalling, N·m (0)");
     d.field("breakForce", &T::breakForce, "brake torque on both wheels while the space bar is held, N·m (0)");
     d.field("maxSteerAngle", &T::maxSteerAngle, "front wheel steer angle at full steering, degrees (30)");
+    d.field("topSpeed", &T::topSpeed, "speed the pedals give no more beyond, m/s; 0 = none (0)");
 }
 
 void Bicycle::describe(Describe<Bicycle>& d) {

@@ -28,6 +28,7 @@ public:
     float motorForce = 0;         ///< motor torque at full pedalling, N·m
     float breakForce = 0;         ///< brake torque while braking, N·m
     float maxSteerAngle = 30;     ///< steer angle at full steering, degrees
+    float topSpeed = 0;           ///< m/s the pedals give no more beyond; 0 = no top speed (0)
 
     void fixedUpdate() override;
 
@@ -49,6 +50,8 @@ private:
     void HandleSteering(const Wheels& w);
     void UpdateWheels(const Wheels& w);
     static void UpdateSingleWheel(WheelCollider* wheelCollider, GameObject* wheelTransform);
+    float pedalShare();
+    Ref<Rigidbody> m_body;  // the drive's own body, whose speed topSpeed limits
 };
 
 class Bicycle : public WheelDrive {

@@ -2,6 +2,7 @@
 
 #include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
+#include "runtime/core/Routine.h"
 #include "runtime/physics/Collider.h"
 #include "runtime/physics/Rigidbody.h"
 #include "runtime/render/MeshRenderer.h"
@@ -10,6 +11,17 @@ namespace lt::game {
 
 namespace {
 bool isPlayer(const Collider& c) { return c.gameObject().compareTag("Player"); }
+
+MeshRenderer* markerOf(const Ref<GameObject>& house) { return house ? house->getComponent<MeshRenderer>() : nullptr; }
+
+// Started by the component that shows the note; a second delivery within the time shows it again and
+// the first routine's end hides it a little early.
+Routine showNote(Ref<GameObject> note) {
+    if (!note) co_return;
+    note->setActive(true);
+    co_await seconds(kDeliveredNoteSeconds);
+    if (note) note->setActive(false);
+}
 }  // namespace
 
 void PizzaShop::start() {
@@ -26,14 +38,20 @@ void PizzaShop::DelievaryPoint() {
     currentDeliveryPoint = deliveryPoint[static_cast<size_t>(i)];
     if (GameObject* house = currentDeliveryPoint.get()) {
         house->addComponent<DelieveryHouse>();
-        if (auto* mesh = house->getComponent<MeshRenderer>()) mesh->sharedMaterial = matGreen;
+        // The house's mesh is its marker: a level may keep it switched off until the house is chosen.
+        if (auto* mesh = markerOf(currentDeliveryPoint)) {
+            mesh->sharedMaterial = matGreen;
+            mesh->setEnabled(true);
+        }
     }
     deliveryPoint.erase(deliveryPoint.begin() + i);
 }
 
+// The house keeps its green, but its marker goes: only a house that still takes a delivery is shown.
 void PizzaShop::RemoveDelievaryPoint() {
     if (GameObject* house = currentDeliveryPoint.get())
         if (auto* zone = house->getComponent<DelieveryHouse>()) scene().destroy(*zone);
+    if (auto* mesh = markerOf(currentDeliveryPoint)) mesh->setEnabled(false);
 }
 
 void PizzaShop::update() {
@@ -51,6 +69,7 @@ void PizzaShop::update() {
     if (isPizzaDelieveredOnDeliveryPoint) {
         RemoveDelievaryPoint();
         isPizzaDelieveredOnDeliveryPoint = false;
+        startRoutine(showNote(deliveredNote));
     }
 }
 
@@ -61,6 +80,7 @@ void PizzaShop::describe(Describe<PizzaShop>& d) {
     d.field("isPizzaTaken", &PizzaShop::isPizzaTaken, "true puts one pizza out at the next frame (false)");
     d.field("pizzaDeliveryPoint", &PizzaShop::pizzaDeliveryPoint, "the candidate houses (each with a trigger collider and a MeshRenderer)");
     d.field("matGreen", &PizzaShop::matGreen, "the material of a chosen house");
+    d.field("deliveredNote", &PizzaShop::deliveredNote, "shown for 3 s at each delivery (null)");
     d.op("DelievaryPoint", &PizzaShop::DelievaryPoint);
     d.op("TakePizza", &PizzaShop::TakePizza);
 }
@@ -87,6 +107,8 @@ void Store::update() {
     isFoodGenerated = true;
 }
 
+void Store::ShowDelivered() { startRoutine(showNote(deliveredNote)); }
+
 void Store::describe(Describe<Store>& d) {
     d.doc("the food store: puts the first food object out at instTransform once, unless point 0 is served");
     d.field("objects", &Store::objects, "food objects to copy; only the first is used (keep it hidden)");
@@ -94,6 +116,7 @@ void Store::describe(Describe<Store>& d) {
     d.field("instTransform", &Store::instTransform, "where the food is put out");
     d.field("isFoodGenerated", &Store::isFoodGenerated, "the food is out or need not be (false)");
     d.field("isFoodCollected", &Store::isFoodCollected, "the player holds the food (false)");
+    d.field("deliveredNote", &Store::deliveredNote, "shown for 3 s at each delivery (null)");
 }
 
 void PickupFood::start() { store = scene().findObjectOfType<Store>(); }
@@ -112,22 +135,39 @@ void PickupFood::describe(Describe<PickupFood>& d) {
 
 void DelievaryPoint::start() { store = scene().findObjectOfType<Store>(); }
 
+namespace {
 // A number outside the store's list is a level author's slip: the point serves nobody rather than
 // reading past the list.
+ServedFlag* servedFlag(Store* store, int no) {
+    if (!store || no < 0 || no >= static_cast<int>(store->isFoodDeliever.size())) return nullptr;
+    return &store->isFoodDeliever[static_cast<size_t>(no)];
+}
+}  // namespace
+
+void DelievaryPoint::update() {
+    if (!marker) return;
+    const ServedFlag* served = servedFlag(store.get(), delieveryNo);
+    const bool show = served && !*served && store->isFoodCollected;
+    if (marker->activeSelf() != show) marker->setActive(show);
+}
+
+// Only a player who carries the food delivers it: the points lie where the player walks anyway (on
+// doorsteps), and walking past one must not count as a delivery.
 void DelievaryPoint::onTriggerEnter(Collider& other) {
-    if (!isPlayer(other) || !store) return;
-    if (delieveryNo < 0 || delieveryNo >= static_cast<int>(store->isFoodDeliever.size())) return;
-    ServedFlag& served = store->isFoodDeliever[static_cast<size_t>(delieveryNo)];
-    if (served) return;
-    served.value = true;
+    if (!isPlayer(other) || !store || !store->isFoodCollected) return;
+    ServedFlag* served = servedFlag(store.get(), delieveryNo);
+    if (!served || *served) return;
+    served->value = true;
     store->isFoodGenerated = true;
     store->isFoodCollected = false;
     Log::info("Food Delievered");
+    store->ShowDelivered();
 }
 
 void DelievaryPoint::describe(Describe<DelievaryPoint>& d) {
-    d.doc("a numbered delivery point: the player walking in serves it once");
+    d.doc("a numbered delivery point: the player walking in with the food serves it once");
     d.field("delieveryNo", &DelievaryPoint::delieveryNo, "index into the store's isFoodDeliever (0)");
+    d.field("marker", &DelievaryPoint::marker, "shown while the food is carried and this point is not served (null)");
 }
 
 void DelieveryManager::start() { store = scene().findObjectOfType<Store>(); }

@@ -4,7 +4,9 @@
 //   added at run time) and puts a pizza out at the counter; the player reaching a marked house while a
 //   pizza is out counts as the delivery, and the house chosen last stops being a drop-off zone.
 // - The food store: puts one food item out; walking into it picks it up; walking into a numbered
-//   delivery point serves that point once.
+//   delivery point with the food serves that point once.
+// The level sees the round: the chosen house's mesh is its marker (shown while it is a drop-off), a
+// delivery point's marker shows while the food is carried there, and each delivery shows a note.
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,9 @@ namespace lt::game {
 
 /// One entry of a list of flags in level data (a std::vector<bool> packs its bits and cannot be
 /// read entry by entry).
+/// How long a delivery note stays on the screen, seconds.
+inline constexpr float kDeliveredNoteSeconds = 3;
+
 struct ServedFlag {
     bool value = false;
     explicit operator bool() const { return value; }
@@ -29,6 +34,7 @@ public:
     bool isPizzaTaken = false;                      ///< request to put a pizza out; consumed by the update step
     std::vector<Ref<GameObject>> pizzaDeliveryPoint;///< the candidate houses
     std::shared_ptr<Material> matGreen;             ///< marks the chosen house
+    Ref<GameObject> deliveredNote;                  ///< shown for a few seconds at each delivery (may be none)
     // State.
     Ref<GameObject> currentDeliveryPoint;           ///< the house chosen last
     std::vector<Ref<GameObject>> deliveryPoint;     ///< houses not chosen yet
@@ -64,10 +70,13 @@ public:
     std::vector<Ref<GameObject>> objects;  ///< level data: food objects to copy; only the first is used
     std::vector<ServedFlag> isFoodDeliever;      ///< level data: one served flag per delivery point, by delieveryNo
     Ref<GameObject> instTransform;         ///< level data: where the food is put out
+    Ref<GameObject> deliveredNote;         ///< level data: shown for a few seconds at each delivery (may be none)
     bool isFoodGenerated = false;          ///< the food is out (or need not be)
     bool isFoodCollected = false;          ///< the player holds the food
 
     void update() override;
+    /// Shows the delivery note (a point has just been served).
+    void ShowDelivered();
 
     static void describe(Describe<Store>& d);
 };
@@ -86,9 +95,11 @@ public:
 class DelievaryPoint : public Component {
 public:
     int delieveryNo = 0;   ///< level data: this point's index into the store's isFoodDeliever
+    Ref<GameObject> marker;  ///< level data: shown while the food is carried and this point is not served (may be none)
     Ref<Store> store;      ///< looked up at start
 
     void start() override;
+    void update() override;
     void onTriggerEnter(Collider& other) override;
 
     static void describe(Describe<DelievaryPoint>& d);

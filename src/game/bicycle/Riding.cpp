@@ -47,7 +47,9 @@ void InputManager::getOn() {
 
 // The getting-off point rides beside the bicycle, so a bicycle stopped against a wall would put the
 // player down inside the wall, stuck. Then the player gets off on the other side (the point mirrored
-// across the bicycle), or behind it; when every side is blocked, at the point as before.
+// across the bicycle), or behind it; when every side is blocked, at the point as before. Behind lies
+// 2.5 m back, clear of the template's zone (1.5 m to either end) by more than the player's radius, as
+// the getting-off point is clear of its sides: getting off never gives the permission back at once.
 Vec3 InputManager::offSpot() const {
     const Vec3 spot = cycleNearOut->transform().position();
     Physics* physics = service<Physics>();
@@ -62,7 +64,7 @@ Vec3 InputManager::offSpot() const {
     const Vec3 right = bike.right();
     const Vec3 mirrored = spot - 2.0f * glm::dot(spot - bike.position(), right) * right;
     if (clear(mirrored)) return mirrored;
-    const Vec3 behind = Vec3(bike.position().x, spot.y, bike.position().z) - bike.forward() * 1.5f;
+    const Vec3 behind = Vec3(bike.position().x, spot.y, bike.position().z) - bike.forward() * 2.5f;
     return clear(behind) ? behind : spot;
 }
 

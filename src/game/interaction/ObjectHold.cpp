@@ -134,6 +134,8 @@ void ObjectHold::describe(Describe<ObjectHold>& d) {
     d.doc("carrying: pick up what the view ray shows, hold it at the hold point, drop it");
     d.field("PlayerTransform", &ObjectHold::PlayerTransform, "the hold point");
     d.field("useAutoPlaceObj", &ObjectHold::useAutoPlaceObj, "follow mode instead of held mode (false)");
+    d.state("pickObj", &ObjectHold::pickObj, "the object last targeted for pick-up");
+    d.state("isObjPicked", &ObjectHold::isObjPicked, "an object is being carried");
     d.op("PickButton", &ObjectHold::PickButton);
     d.op("Drop", &ObjectHold::Drop);
 }

@@ -3,6 +3,7 @@
 #include "game/state/ProgressKeys.h"
 #include "runtime/app/App.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/Log.h"
 #include "runtime/scene/Project.h"
 #include "runtime/store/Store.h"
 
@@ -27,7 +28,11 @@ Routine MainMenu::LoadingScreen3() {
     int scene = progressStore(*this).getInt(keys::kScene, 1);
     // A recorded number that names no level (a store from an older build with more levels, or a
     // hand-edited one) would leave the player on the loading screen: start at the first level.
-    if (scene < 1 || scene >= sceneCount()) scene = 1;
+    if (scene < 1 || scene >= sceneCount()) {
+        Log::warning("the saved \"Scene\" = " + std::to_string(scene) + " names no level (1 to " + std::to_string(sceneCount() - 1) +
+                     "): Continue starts at scene 1");
+        scene = 1;
+    }
     return loadBehindScreen(scene, false);
 }
 

@@ -13,10 +13,21 @@ void FirstPersonMobileController::start() {
     halfScreenWidth = static_cast<float>((input ? input->screenWidth() : 0) / 2);
 }
 
+// Switched off (the keypad does so while it is open), the look sees none of the fingers' ends: a look
+// finger that lifted meanwhile would keep the slot for good, and no drag would turn the view again.
+void FirstPersonMobileController::onDisable() {
+    rightFingerId = -1;
+    lookInput = Vec2(0);
+}
+
 void FirstPersonMobileController::update() {
     if (isCamDisable) return;
     const Input* input = service<Input>();
     if (!input) return;
+    // The window can change its size (a phone turned, a browser window resized): the halves follow it.
+    halfScreenWidth = static_cast<float>(input->screenWidth() / 2);
+    // A look finger the platform no longer reports has gone without an end this look could see.
+    if (rightFingerId != -1 && !input->findTouch(rightFingerId)) rightFingerId = -1;
     const float dt = time().deltaTime;
     for (const Touch& t : input->touches()) {
         const bool isLook = t.fingerId == rightFingerId;
@@ -49,6 +60,10 @@ void FirstPersonMobileController::describe(Describe<FirstPersonMobileController>
     d.field("cameraTransform", &FirstPersonMobileController::cameraTransform, "the camera object (pitch)");
     d.field("cameraSensitivity", &FirstPersonMobileController::cameraSensitivity, "look sensitivity (5)");
     d.field("isCamDisable", &FirstPersonMobileController::isCamDisable, "look switched off (false)");
+    d.state("rightFingerId", &FirstPersonMobileController::rightFingerId, "the look finger, -1 when none");
+    d.state("halfScreenWidth", &FirstPersonMobileController::halfScreenWidth, "half the screen width, pixels (follows the window)");
+    d.state("lookInput", &FirstPersonMobileController::lookInput, "this frame's look, degrees");
+    d.state("cameraPitch", &FirstPersonMobileController::cameraPitch, "the camera's pitch, degrees, positive tilts down");
 }
 
 }  // namespace lt::game

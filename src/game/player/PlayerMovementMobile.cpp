@@ -37,6 +37,8 @@ void PlayerMovementMobile::describe(Describe<PlayerMovementMobile>& d) {
     d.field("groundCheck", &PlayerMovementMobile::groundCheck, "a point at the player's feet");
     d.field("groundDistance", &PlayerMovementMobile::groundDistance, "ground test radius (0.4)");
     d.field("groundMask", &PlayerMovementMobile::groundMask, "layers that count as ground");
+    d.state("velocity", &PlayerMovementMobile::velocity, "the fall's velocity, units/s (only y changes)");
+    d.state("isGrounded", &PlayerMovementMobile::isGrounded, "this frame's ground test");
     d.field("isPlayerMovementDisable", &PlayerMovementMobile::isPlayerMovementDisable, "walking switched off (false)");
 }
 

@@ -40,6 +40,8 @@ void ColdMachineTrigger::dispense() {
     if (turnOffObject) turnOffObject->setActive(false);
     if (eventSound && keysAudioClip) eventSound->PlayOneShot(keysAudioClip);
     isKeyTaken = true;
+    // What came out, and how to take it: the item is small and new to the player.
+    if (!givenText.empty()) show(givenText);
 }
 
 // Each held frame shows the message again and starts another fade; the first one hides the line.
@@ -60,6 +62,7 @@ void ColdMachineTrigger::describe(Describe<ColdMachineTrigger>& d) {
     d.field("isElectricityOff", &ColdMachineTrigger::isElectricityOff, "no power yet (false)");
     d.field("warninigText", &ColdMachineTrigger::warninigText, "the machine's warning line (object with a Text)");
     d.field("warning", &ColdMachineTrigger::warning, "the message for too few coins");
+    d.field("givenText", &ColdMachineTrigger::givenText, "shown on the warning line as the item comes out (\"\": no message)");
     d.field("turnOffObject", &ColdMachineTrigger::turnOffObject, "hidden when the item is given out; may be none");
     d.field("isKeyTaken", &ColdMachineTrigger::isKeyTaken, "the item has been given out (false)");
     d.field("eventSound", &ColdMachineTrigger::eventSound, "plays the dispensing sound");

@@ -28,6 +28,7 @@ public:
     bool isElectricityOff = false;                ///< level data: no power yet
     Ref<GameObject> warninigText;                 ///< level data: the machine's warning line (object with a Text)
     std::string warning;                          ///< level data: the message for too few coins
+    std::string givenText;                        ///< level data: shown on the warning line as the item comes out ("": none)
     Ref<GameObject> turnOffObject;                ///< level data, may be none: hidden when the item is given out
     bool isKeyTaken = false;                      ///< the machine has given out its item
     Ref<ColddrinkMachineManager> colddrinkMachineManager;  ///< found at start

@@ -4,6 +4,7 @@
 #include "game/player/FirstPersonMobileController.h"
 #include "game/player/PlayerMovementMobile.h"
 #include "game/puzzles/Devices.h"
+#include "game/puzzles/DigitMarks.h"
 #include "game/state/ObjectiveManager.h"
 #include "runtime/render/MeshRenderer.h"
 #include "runtime/core/Random.h"
@@ -13,6 +14,7 @@ namespace lt::game {
 namespace {
 constexpr int kCodeLength = 4;
 const Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kWhite{1, 1, 1, 1};
+constexpr float kLampGlow = 0.6f;  // how brightly a code ball glows in its colour
 }  // namespace
 
 void Locker::start() {
@@ -28,11 +30,18 @@ void Locker::start() {
     }
 }
 
+// The balls are lamps: they glow in their digit's colour, so that they read at night, and a ball that
+// carries DigitMarks shows the digit's marks as well, for a player who cannot tell the colours apart.
 void Locker::ChangeColor() {
     if (lockerCode < 0 || lockerCode > 9 || static_cast<size_t>(lockerCode) >= colors.size()) return;
     if (ballNo < 0 || static_cast<size_t>(ballNo) >= balls.size() || !balls[static_cast<size_t>(ballNo)]) return;
-    if (auto* r = balls[static_cast<size_t>(ballNo)]->getComponent<MeshRenderer>())
-        r->material().setColor("_Color", colors[static_cast<size_t>(lockerCode)]);
+    GameObject& ball = *balls[static_cast<size_t>(ballNo)];
+    const Color c = colors[static_cast<size_t>(lockerCode)];
+    if (auto* r = ball.getComponent<MeshRenderer>()) {
+        r->material().setColor("_Color", c);
+        r->material().setColor("_EmissionColor", Color{c.r * kLampGlow, c.g * kLampGlow, c.b * kLampGlow, 1});
+    }
+    if (auto* marks = ball.getComponent<DigitMarks>()) marks->Show(lockerCode);
 }
 
 void Locker::update() {

@@ -7,10 +7,12 @@
 #include "game/puzzles/CoinsAudio.h"
 #include "game/puzzles/ColdMachineTrigger.h"
 #include "game/puzzles/ColddrinkMachineManager.h"
+#include "game/puzzles/DigitMarks.h"
 #include "game/puzzles/Drawer.h"
 #include "game/puzzles/LiverPuzzleManager.h"
 #include "game/puzzles/Locker.h"
 #include "game/puzzles/LockerButtons.h"
+#include "game/puzzles/Memesburner.h"
 #include "game/puzzles/PlaceForSwitch.h"
 #include "game/puzzles/SwitchOnTrigger.h"
 #include "game/puzzles/TrainStartButton.h"
@@ -24,11 +26,13 @@ void registerPuzzleTypes() {
     auto& r = TypeRegistry::global();
     r.add<CollectMemes>("CollectMemes");
     r.add<CollectMemesManager>("CollectMemesManager");
+    r.add<Memesburner>("Memesburner");
     r.add<CompoundGate>("CompoundGate");
     r.add<GateAudio>("GateAudio");
     // Keypad locker, power installation, train start, coins and drink machine, drawers.
     r.add<Locker>("Locker");
     r.add<LockerButtons>("LockerButtons");
+    r.add<DigitMarks>("DigitMarks");
     r.add<liverSwitchForElectricity>("liverSwitchForElectricity");
     r.add<PlaceForSwitch>("PlaceForSwitch");
     r.add<SwitchOnTrigger>("SwitchOnTrigger");

@@ -1,5 +1,6 @@
 #include "game/state/GameManager.h"
 
+#include "game/state/InteractionManager.h"
 #include "game/state/ProgressKeys.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
@@ -9,6 +10,8 @@
 namespace lt::game {
 
 void GameManager::start() {
+    m_startsFromLevelData = keys::isNoSaveMode(progressStore(*this).getString(keys::kMode));
+    m_interaction = scene().findObjectOfType<InteractionManager>();
     admediation = scene().findObjectOfType<AdMob>();
     if (admediation) admediation->LoadBannerAd();
 }
@@ -25,9 +28,12 @@ void GameManager::update() {
         }
     }
     // The session counts a key only when it reads exactly 1.
-    Store& store = progressStore(*this);
-    if (store.getInt(keys::kPutLiver) == 1) isTrainLiverAdded = true;
-    if (store.getInt(keys::kPutTrainPart) == 1) isTrainTrackAdded = true;
+    const LevelProgress progress(*this);
+    const InteractionManager* im = m_interaction.get();
+    const bool liverHere = !m_startsFromLevelData || (im && im->IsTrainliverAdded);
+    const bool partHere = !m_startsFromLevelData || (im && im->IsTrainTrackAdded);
+    if (progress.getInt(keys::kPutLiver) == 1 && liverHere) isTrainLiverAdded = true;
+    if (progress.getInt(keys::kPutTrainPart) == 1 && partHere) isTrainTrackAdded = true;
 
     if (isAdShow && !lastAd) {
         startRoutine(AdsRewarded());

@@ -8,6 +8,8 @@
 
 namespace lt::game {
 
+class InteractionManager;
+
 class GameManager : public Component {
 public:
     // Level data.
@@ -40,6 +42,11 @@ public:
 
 private:
     Routine AdsRewarded();
+
+    /// "Medium" or "Hard": the level started from its level data, so train keys left in the store by
+    /// an earlier run count only once this run has fitted the part or the lever itself.
+    bool m_startsFromLevelData = false;
+    Ref<InteractionManager> m_interaction;
 };
 
 }  // namespace lt::game

@@ -134,8 +134,11 @@ void InteractionManager::playClip(size_t index) {
     if (EventSoundAudioSource && index < Clips.size() && Clips[index]) EventSoundAudioSource->PlayOneShot(Clips[index]);
 }
 
+// The cake slots go with the rest of the bundle, so that a save never holds a milestone without the
+// cakes taken by then, whatever the mode and whether or not PlayerData consumes "SaveYorbcake".
 void InteractionManager::writeBundle(const char* key) {
-    writeMilestone(progressStore(*this), key, collectMemesM ? collectMemesM->memeNumber : 0);
+    static const std::vector<int> kNoCakes;
+    LevelProgress(*this).writeMilestone(key, collectMemesM ? collectMemesM->memeNumber : 0, collectMemesM ? collectMemesM->YorbNoS : kNoCakes);
 }
 
 void InteractionManager::announceAndCross(int slot) {

@@ -1,5 +1,11 @@
 #include "game/state/PlayerData.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
 #include "game/player/PlayerMovementMobile.h"
 #include "game/puzzles/CollectMemesManager.h"
 #include "game/puzzles/CompoundGate.h"
@@ -8,88 +14,193 @@
 #include "game/state/ProgressKeys.h"
 #include "runtime/core/Log.h"
 #include "runtime/physics/CharacterController.h"
+#include "runtime/physics/Rigidbody.h"
+#include "runtime/scene/Mesh.h"
 #include "runtime/store/Store.h"
 
 namespace lt::game {
 
 namespace {
 constexpr int kCakes = 10;
+/// Room around the level's geometry that a stored position may still use (a player on a roof's
+/// edge, in a doorway at the map's rim), m.
+constexpr float kLevelMargin = 3;
+/// How far from the origin a stored position may lie in a level without solid geometry, m.
+constexpr float kNoGeometryReach = 100000;
+/// The player's scale per axis that a save may bring back: the shrink hole goes down to 0.1.
+constexpr float kMinScale = 0.05f, kMaxScale = 10;
+
+using Axes = std::array<const char*, 3>;
+constexpr Axes kPlayerPos{keys::kPlayerX, keys::kPlayerY, keys::kPlayerZ};
+constexpr Axes kPlayerScale{keys::kPlayerSX, keys::kPlayerSY, keys::kPlayerSZ};
+constexpr Axes kTrackPos{keys::kTtrackX, keys::kTtrackY, keys::kTtrackZ};
 
 void setActive(const Ref<GameObject>& o, bool on) {
     if (o) o->setActive(on);
 }
-Vec3 readVec(const Store& s, const char* x, const char* y, const char* z) {
-    return {s.getFloat(x), s.getFloat(y), s.getFloat(z)};
+void writeVec(LevelProgress& p, const Axes& axes, Vec3 v) {
+    for (int i = 0; i < 3; ++i) p.setFloat(axes[static_cast<size_t>(i)], v[i]);
 }
-void writeVec(Store& s, const char* x, const char* y, const char* z, Vec3 v) {
-    s.setFloat(x, v.x);
-    s.setFloat(y, v.y);
-    s.setFloat(z, v.z);
+
+/// The box around a collider's shape in its object's local space (the physics world may not have
+/// built the shapes yet when a level starts).
+bool localBounds(const ColliderShape& s, Vec3& lo, Vec3& hi) {
+    Vec3 half;
+    switch (s.kind) {
+        case ColliderShape::Kind::Box: half = s.size * 0.5f; break;
+        case ColliderShape::Kind::Sphere: half = Vec3(s.radius); break;
+        case ColliderShape::Kind::Capsule:
+            half = Vec3(s.radius);
+            half[s.direction] = std::max(s.radius, s.height * 0.5f);
+            break;
+        case ColliderShape::Kind::Mesh:
+            if (!s.mesh) return false;
+            lo = s.mesh->boundsMin;
+            hi = s.mesh->boundsMax;
+            return true;
+        default: return false;
+    }
+    lo = s.center - half;
+    hi = s.center + half;
+    return true;
+}
+
+std::string number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", static_cast<double>(v));
+    return text;
+}
+
+/// Reads three stored floats. Each must be present, finite and within [lo, hi] on its axis; when one
+/// is not, nothing is used and one warning names every refused key, `what` it was and what happens
+/// instead, so a save damaged on the device (or a checkpoint never stored) cannot strand the player.
+bool readChecked(const LevelProgress& p, const Axes& axes, Vec3 lo, Vec3 hi, const char* what, const char* instead, Vec3& out) {
+    std::string refused;
+    for (int i = 0; i < 3; ++i) {
+        const char* name = axes[static_cast<size_t>(i)];
+        const float v = p.getFloat(name, std::numeric_limits<float>::quiet_NaN());
+        std::string why;
+        if (std::isnan(v) && !p.store().hasKey(p.key(name))) why = "missing";
+        else if (!std::isfinite(v)) why = number(v);
+        else if (v < lo[i] || v > hi[i]) why = number(v) + ", outside " + number(lo[i]) + " to " + number(hi[i]);
+        if (why.empty()) {
+            out[i] = v;
+            continue;
+        }
+        refused += (refused.empty() ? "" : "; ") + ("\"" + p.key(name) + "\" " + (why == "missing" ? why : "= " + why));
+    }
+    if (refused.empty()) return true;
+    Log::warning(std::string("the saved ") + what + " is not usable (" + refused + "): " + instead);
+    return false;
 }
 }  // namespace
 
 void PlayerData::start() {
     startRoutine(SavingIcon());
+    // Looked up in every mode: a milestone's request to save the cake slots is answered in Medium and
+    // Hard too, so that the store never keeps a half-answered request.
+    objectiveManager = scene().findObjectOfType<ObjectiveManager>();
+    collectMemeM = scene().findObjectOfType<CollectMemesManager>();
+    interaction = scene().findObjectOfType<InteractionManager>();
     Store& store = progressStore(*this);
     if (keys::isNoSaveMode(store.getString(keys::kMode))) {
         isUseinSave = true;
         return;
     }
     if (isUseinSave) return;
-    objectiveManager = scene().findObjectOfType<ObjectiveManager>();
-    collectMemeM = scene().findObjectOfType<CollectMemesManager>();
-    interaction = scene().findObjectOfType<InteractionManager>();
 
-    if (store.getInt(keys::kSavePlayerPos) >= 1) {
-        // The controller would undo a teleport it did not make: switch it off around the move.
-        if (player) {
-            Component* controller = player->getComponent<CharacterController>();
-            if (controller) controller->setEnabled(false);
-            player->transform().setPosition(readVec(store, keys::kPlayerX, keys::kPlayerY, keys::kPlayerZ));
-            if (controller) controller->setEnabled(true);
-        }
+    LevelProgress progress(*this);
+    if (progress.getInt(keys::kSavePlayerPos) >= 1) {
+        findLevelBounds();
+        restorePlayerPosition();
         YorbSave();
-        if (store.getInt(keys::kCardPuzzleSolve) >= 1) DoorCard();
-        if (store.getInt(keys::kBasementOpen) >= 1) BasementPuzzle();
+        if (progress.getInt(keys::kCardPuzzleSolve) >= 1) DoorCard();
+        if (progress.getInt(keys::kBasementOpen) >= 1) BasementPuzzle();
         if (isTrainTrackPos) GetTrainTrackPosPos();
-        if (collectMemeM) collectMemeM->memeNumber = store.getInt(keys::kYorbNos);
         TrainTrackPosSaved();
-        Log::info("SavePlayerPos" + std::to_string(store.getInt(keys::kSavePlayerPos)));
-        if (store.getInt(keys::kExitDoorOpen) >= 1) ExitDoor();
-        if (store.getInt(keys::kPutTrainPart) >= 1) TrainTackOnTrack();
-        if (store.getInt(keys::kPutLiver) >= 1) PutliverInTrain();
+        Log::info("SavePlayerPos" + std::to_string(progress.getInt(keys::kSavePlayerPos)));
+        if (progress.getInt(keys::kExitDoorOpen) >= 1) ExitDoor();
+        if (progress.getInt(keys::kPutTrainPart) >= 1) TrainTackOnTrack();
+        if (progress.getInt(keys::kPutLiver) >= 1) PutliverInTrain();
+        // The counter shows the cakes that the restore takes out of the level, counted once all of
+        // the slots are back (the stored count may lag behind them or be stale).
+        if (collectMemeM) collectMemeM->memeNumber = takenCakeCount();
         DestroyTakenYorbcakes();
         Modes();
         Log::info("PosStor");
     }
-    if (store.getInt(keys::kSavePlayerScale) >= 1) PlayerScaleStored();
+    if (progress.getInt(keys::kSavePlayerScale) >= 1) PlayerScaleStored();
 }
 
 void PlayerData::update() {
     if (!interaction || !collectMemeM) return;
     if (interaction->TrainPart) isTrainTrackPos = true;
-    Store& store = progressStore(*this);
-    if (!isUseinSave && ClearOrNot) store.deleteAll();
-    if (store.getInt(keys::kSaveYorbcake) >= 1) {
+    if (!isUseinSave && ClearOrNot) wipe();
+    LevelProgress progress(*this);
+    if (progress.getInt(keys::kSaveYorbcake) >= 1) {
         SetYorbcakes();
         startRoutine(SavingIcon());
-        store.setInt(keys::kSaveYorbcake, 0);
+        progress.setInt(keys::kSaveYorbcake, 0);
+    }
+}
+
+// The controller would undo a teleport it did not make: switch it off around the move. A checkpoint
+// that is missing, not finite or outside the level leaves the player at the level's spawn.
+void PlayerData::restorePlayerPosition() {
+    if (!player) return;
+    Vec3 at;
+    if (!readChecked(LevelProgress(*this), kPlayerPos, m_levelMin, m_levelMax, "checkpoint", "the player starts at the level's spawn", at))
+        return;
+    Component* controller = player->getComponent<CharacterController>();
+    if (controller) controller->setEnabled(false);
+    player->transform().setPosition(at);
+    if (controller) controller->setEnabled(true);
+}
+
+void PlayerData::findLevelBounds() {
+    bool any = false;
+    for (const Collider* c : scene().findObjectsOfType<Collider>()) {
+        // Solid static geometry only: zones, moving bodies and the player's own capsule say nothing
+        // about where the level ends.
+        if (c->isTrigger || c->attachedRigidbody() || dynamic_cast<const CharacterController*>(c) || !c->enabled()) continue;
+        Vec3 lo, hi;
+        if (!localBounds(c->shape(), lo, hi)) continue;
+        const Transform& t = c->transform();
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 p = t.transformPoint({corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z});
+            m_levelMin = any ? glm::min(m_levelMin, p) : p;
+            m_levelMax = any ? glm::max(m_levelMax, p) : p;
+            any = true;
+        }
+    }
+    if (any) {
+        m_levelMin -= Vec3(kLevelMargin);
+        m_levelMax += Vec3(kLevelMargin);
+    } else {
+        m_levelMin = Vec3(-kNoGeometryReach);
+        m_levelMax = Vec3(kNoGeometryReach);
     }
 }
 
 void PlayerData::PlayerPostionStored() {
-    if (player) writeVec(progressStore(*this), keys::kPlayerX, keys::kPlayerY, keys::kPlayerZ, player->transform().position());
+    LevelProgress progress(*this);
+    if (player) writeVec(progress, kPlayerPos, player->transform().position());
 }
 
 void PlayerData::PlayerScaleStored() {
-    if (player) writeVec(progressStore(*this), keys::kPlayerSX, keys::kPlayerSY, keys::kPlayerSZ, player->transform().localScale());
+    LevelProgress progress(*this);
+    if (player) writeVec(progress, kPlayerScale, player->transform().localScale());
 }
 
-void PlayerData::DeleteAllSave() { progressStore(*this).deleteAll(); }
+void PlayerData::DeleteAllSave() { wipe(); }
 
-int PlayerData::cakeSlot(int k) const {
-    const auto& slots = collectMemeM->YorbNoS;
-    return static_cast<size_t>(k) < slots.size() ? slots[static_cast<size_t>(k)] : 0;
+// The town's wipe removes every key of the store, as it always has. Any other level puts only its
+// own progress back, so that starting the Yard afresh leaves the town's save, the difficulty and the
+// settings alone.
+void PlayerData::wipe() {
+    LevelProgress progress(*this);
+    if (progress.plainKeys()) progress.store().deleteAll();
+    else progress.reset();
 }
 
 void PlayerData::YorbSave() {
@@ -97,19 +208,18 @@ void PlayerData::YorbSave() {
     auto& slots = collectMemeM->YorbNoS;
     // A level with a short slot array still gets every saved cake back.
     if (slots.size() < kCakes + 1) slots.resize(kCakes + 1, 0);
-    const Store& store = progressStore(*this);
-    for (int k = 1; k <= kCakes; ++k) slots[static_cast<size_t>(k)] = store.getInt(keys::cakeKey(k));
+    const LevelProgress progress(*this);
+    for (int k = 1; k <= kCakes; ++k) slots[static_cast<size_t>(k)] = progress.getInt(keys::cakeKey(k));
 }
 
 void PlayerData::SetYorbcakes() {
     if (!collectMemeM) return;
-    Store& store = progressStore(*this);
-    for (int k = 1; k <= kCakes; ++k) store.setInt(keys::cakeKey(k), cakeSlot(k));
+    LevelProgress(*this).writeCakeSlots(collectMemeM->YorbNoS);
 }
 
 void PlayerData::TurnOnThisThings() {
-    Store& store = progressStore(*this);
-    store.setInt(keys::kYorbNos, store.getInt(keys::kYorbNoM));
+    LevelProgress progress(*this);
+    progress.setInt(keys::kYorbNos, progress.getInt(keys::kYorbNoM));
     setActive(enemyPolice, true);
     setActive(enemyCollider, false);
     setActive(turnOfWalls, false);
@@ -144,11 +254,14 @@ void PlayerData::BasementPuzzle() {
 }
 
 void PlayerData::GetTrainTrackPosPos() {
-    if (trainTrack) trainTrack->transform().setPosition(readVec(progressStore(*this), keys::kTtrackX, keys::kTtrackY, keys::kTtrackZ));
+    Vec3 at;
+    if (trainTrack && readChecked(LevelProgress(*this), kTrackPos, m_levelMin, m_levelMax, "railway part's place", "it stays where the level puts it", at))
+        trainTrack->transform().setPosition(at);
 }
 
 void PlayerData::TrainTrackPosSaved() {
-    if (trainTrack) writeVec(progressStore(*this), keys::kTtrackX, keys::kTtrackY, keys::kTtrackZ, trainTrack->transform().position());
+    LevelProgress progress(*this);
+    if (trainTrack) writeVec(progress, kTrackPos, trainTrack->transform().position());
 }
 
 void PlayerData::ExitDoor() {
@@ -191,11 +304,27 @@ void PlayerData::PutliverInTrain() {
 // A cake key that was never set reads 0 and so removes the placeholder entry 0; a value outside the
 // array removes nothing.
 void PlayerData::DestroyTakenYorbcakes() {
-    const Store& store = progressStore(*this);
+    const LevelProgress progress(*this);
     for (int k = 1; k <= kCakes; ++k) {
-        const int index = store.getInt(keys::cakeKey(k));
+        const int index = progress.getInt(keys::cakeKey(k));
         if (index >= 0 && static_cast<size_t>(index) < YorbCakeStored.size()) scene().destroy(YorbCakeStored[static_cast<size_t>(index)]);
     }
+}
+
+// The cakes (entries 1 and up of the cake list, each once) that DestroyTakenYorbcakes removes.
+int PlayerData::takenCakeCount() const {
+    const LevelProgress progress(*this);
+    std::vector<bool> taken(YorbCakeStored.size(), false);
+    int count = 0;
+    for (int k = 1; k <= kCakes; ++k) {
+        const int index = progress.getInt(keys::cakeKey(k));
+        if (index < 1 || static_cast<size_t>(index) >= YorbCakeStored.size()) continue;
+        const auto at = static_cast<size_t>(index);
+        if (taken[at] || !YorbCakeStored[at]) continue;
+        taken[at] = true;
+        ++count;
+    }
+    return count;
 }
 
 void PlayerData::Modes() {
@@ -205,7 +334,10 @@ void PlayerData::Modes() {
 }
 
 void PlayerData::GetPlayerLastSavedScale() {
-    if (player) player->transform().setLocalScale(readVec(progressStore(*this), keys::kPlayerSX, keys::kPlayerSY, keys::kPlayerSZ));
+    Vec3 scale;
+    if (player && readChecked(LevelProgress(*this), kPlayerScale, Vec3(kMinScale), Vec3(kMaxScale), "player's scale",
+                              "the player keeps the level's scale", scale))
+        player->transform().setLocalScale(scale);
 }
 
 void PlayerData::setSpeed(float speed) {
@@ -247,6 +379,12 @@ void PlayerData::describe(Describe<PlayerData>& d) {
     d.field("isTrainTrackPos", &PlayerData::isTrainTrackPos, "restore the loose railway part's position (false)");
     d.field("interaction", &PlayerData::interaction, "the InteractionManager (looked up when the mode restores)");
     d.field("collectMemeM", &PlayerData::collectMemeM, "the CollectMemesManager (looked up when the mode restores)");
+    d.check([](const PlayerData& p, ComponentCheck& report) {
+        // Legal, and sometimes wanted on a test bench, but in a level for players it loses everything.
+        if (p.ClearOrNot && !p.isUseinSave)
+            report.warning("ClearOrNot", "ClearOrNot deletes the whole Progress store in every frame of this level (saved progress, the "
+                                         "difficulty and the settings), unless the mode is Medium or Hard; leave it false in a level for players");
+    });
     d.op("DeleteAllSave", &PlayerData::DeleteAllSave);
     d.op("PlayerPostionStored", &PlayerData::PlayerPostionStored);
     d.op("PlayerScaleStored", &PlayerData::PlayerScaleStored);

@@ -70,7 +70,14 @@ private:
     Routine SavingIcon();
     void setSpeed(float speed);
     void announceAndCross(int slot);
-    int cakeSlot(int k) const;
+    void restorePlayerPosition();
+    void findLevelBounds();
+    int takenCakeCount() const;
+    void wipe();
+
+    /// Where a stored position may lie: the level's solid geometry with a margin around it, found
+    /// when the restore starts.
+    Vec3 m_levelMin{0}, m_levelMax{0};
 };
 
 }  // namespace lt::game

@@ -257,15 +257,62 @@ void Ads::tickLoads(float dt) {
     for (PendingLoad& p : due) p.finish(p.answer);
 }
 
+std::optional<AdRect> Ads::bannerArea() const {
+    std::optional<AdRect> area;
+    for (const auto& weak : m_objects) {
+        auto ad = weak.lock();
+        if (!ad || ad->m_format != AdFormat::Banner) continue;
+        const auto& banner = static_cast<const BannerView&>(*ad);
+        if (!banner.visible()) continue;
+        AdRect r = bannerRect(banner);
+        r.min.x = 0;
+        r.max.x = static_cast<float>(m_screenW);
+        if (area) {
+            area->min = glm::min(area->min, r.min);
+            area->max = glm::max(area->max, r.max);
+        } else {
+            area = r;
+        }
+    }
+    return area;
+}
+
+float Ads::tapSlop() const { return 10 * density(); }
+
 void Ads::readFingers() {
     const Input* input = m_engine.service<Input>();
     if (!input) return;
     setScreenSize(input->screenWidth(), input->screenHeight());
     for (const Touch& t : input->rawTouches()) {
-        if (t.phase != TouchPhase::Began) continue;
-        if (const auto c = closeControl(); c && c->contains(t.position)) pressClose();
-        else tap(t.position);
+        if (t.phase == TouchPhase::Began) {
+            if (const auto c = closeControl(); c && c->contains(t.position)) {
+                pressClose();
+                continue;
+            }
+            bool onBanner = false;
+            for (const auto& weak : m_objects) {
+                auto ad = weak.lock();
+                if (ad && ad->m_format == AdFormat::Banner) {
+                    auto& banner = static_cast<BannerView&>(*ad);
+                    onBanner = onBanner || (banner.visible() && bannerRect(banner).contains(t.position));
+                }
+            }
+            if (m_showing || onBanner) m_presses.push_back({t.fingerId, t.position, m_showing.has_value()});
+            continue;
+        }
+        auto press = std::find_if(m_presses.begin(), m_presses.end(), [&](const Press& p) { return p.fingerId == t.fingerId; });
+        if (press == m_presses.end()) continue;
+        // A finger that slides off its spot is a drag (a look across the top of the screen), not a tap.
+        const bool slid = glm::distance(t.position, press->start) > tapSlop();
+        const bool sameAd = press->onFullScreen == m_showing.has_value();
+        if (slid || !sameAd || t.phase == TouchPhase::Canceled) {
+            m_presses.erase(press);
+        } else if (t.phase == TouchPhase::Ended) {
+            m_presses.erase(press);
+            tap(t.position);
+        }
     }
+    std::erase_if(m_presses, [&](const Press& p) { return !input->findRawTouch(p.fingerId); });
 }
 
 void Ads::frameBegin(float dt) {
@@ -288,9 +335,28 @@ void Ads::frameBegin(float dt) {
     }
     readFingers();
     for (auto& event : std::exchange(m_events, {})) event();
+    reportInsets();
+}
+
+// The screen canvases keep clear of the banners: the input service tells them where they are.
+void Ads::reportInsets() {
+    Input* input = m_engine.service<Input>();
+    if (!input) return;
+    float top = 0, bottom = 0;
+    for (const auto& weak : m_objects) {
+        auto ad = weak.lock();
+        if (!ad || ad->m_format != AdFormat::Banner) continue;
+        const auto& banner = static_cast<const BannerView&>(*ad);
+        if (!banner.visible()) continue;
+        const AdRect r = bannerRect(banner);
+        if (banner.position() == AdPosition::Top) top = std::max(top, static_cast<float>(m_screenH) - r.min.y);
+        else bottom = std::max(bottom, r.max.y);
+    }
+    input->setScreenInsets(top, bottom);
 }
 
 void Ads::render() {
+    reportInsets();
     if (auto* overlay = m_engine.service<Overlay>()) drawOverlay(overlay->queue());
 }
 

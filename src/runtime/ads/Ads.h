@@ -141,9 +141,10 @@ struct AdRect {
     Vec2 center() const { return (min + max) * 0.5f; }
 };
 
-/// The SDK, one per engine. Fingers reach the ads through the Input service (a finger going down on
-/// the close control closes the full-screen ad; elsewhere on an ad it counts as a click); the ads are
-/// drawn into the Overlay service's queue in the render hook.
+/// The SDK, one per engine. Fingers reach the ads through the Input service: a finger going down on
+/// the close control closes the full-screen ad; a tap elsewhere on an ad (down and up again without
+/// sliding off the spot) counts as a click, while a finger that slides is a drag meant for the game
+/// and never clicks. The ads are drawn into the Overlay service's queue in the render hook.
 class Ads final : public Service {
 public:
     Ads(Engine& engine, std::unique_ptr<AdNetwork> network);
@@ -171,6 +172,8 @@ public:
     // --- Screen --------------------------------------------------------------------------------------
     /// Screen size in pixels when no Input service reports one (default 1280 × 720).
     void setScreenSize(int width, int height);
+    /// The strip the banners on screen cover, the width of the screen; none without a banner.
+    std::optional<AdRect> bannerArea() const;
     /// A full-screen ad is on screen (the UI beneath should not take fingers meanwhile).
     bool showingFullScreen() const { return m_showing.has_value(); }
     /// Real seconds left on the countdown of the full-screen ad on screen; 0 when none or ended.
@@ -228,6 +231,10 @@ private:
     void raiseImpression(const std::shared_ptr<AdObject>& ad);
     void tickLoads(float dt);
     void readFingers();
+    /// Tells the input service which strips of the screen the banners cover.
+    void reportInsets();
+    /// How far a finger may slide and still tap, pixels.
+    float tapSlop() const;
     /// While a full-screen ad is up, the game's controls and look see no fingers.
     void blockGameTouches() const;
     bool closable() const;
@@ -248,6 +255,13 @@ private:
     std::vector<std::weak_ptr<AdObject>> m_objects;  ///< every ad made, to detach them at shutdown
     std::vector<AdLoadRequest> m_requests;
     std::optional<Showing> m_showing;
+    /// A finger that went down on an ad and may still be a tap on it.
+    struct Press {
+        int fingerId;
+        Vec2 start;
+        bool onFullScreen;  ///< on the full-screen ad, else on a banner
+    };
+    std::vector<Press> m_presses;
     int m_served = 0;
     /// The ad layer's font, made at the first draw; per engine, since the renderer keeps its GPU copy in it.
     mutable std::shared_ptr<const Texture> m_glyphs;

@@ -62,6 +62,11 @@ void Input::setScreenSize(int width, int height) {
     m_screenH = std::max(1, height);
 }
 
+void Input::setScreenInsets(float top, float bottom) {
+    m_insetTop = std::max(0.0f, top);
+    m_insetBottom = std::max(0.0f, bottom);
+}
+
 // --- Sources ---------------------------------------------------------------------------------------
 
 void Input::handleEvent(const SDL_Event& ev) {
@@ -179,6 +184,58 @@ const Touch* Input::anyTouch(int fingerId) const {
     return nullptr;
 }
 
+const Touch* Input::findTouch(int fingerId) const {
+    for (const Touch& t : m_view)
+        if (t.fingerId == fingerId) return &t;
+    return nullptr;
+}
+
+bool Input::swallowed(int fingerId) const {
+    return std::find(m_swallowed.begin(), m_swallowed.end(), fingerId) != m_swallowed.end();
+}
+
+void Input::releaseFingers() {
+    if (m_inStages) {
+        // The stages are routing this frame's fingers: the release reaches them at once.
+        for (Touch& t : m_view) {
+            t.phase = TouchPhase::Canceled;
+            if (!swallowed(t.fingerId)) m_swallowed.push_back(t.fingerId);
+        }
+        return;
+    }
+    for (const Touch& t : m_touches)
+        if (!swallowed(t.fingerId) && std::find(m_releasePending.begin(), m_releasePending.end(), t.fingerId) == m_releasePending.end())
+            m_releasePending.push_back(t.fingerId);
+}
+
+void Input::setTouchesBlocked(bool on) {
+    if (on && !m_touchesBlocked) releaseFingers();
+    m_touchesBlocked = on;
+}
+
+// What the game sees of the fingers this frame: a finger being released reads as cancelled once and
+// is hidden from then on; a finger that goes down while touches are blocked is hidden from the start.
+void Input::buildView() {
+    m_view.clear();
+    for (const Touch& t : m_touches) {
+        const bool release = std::find(m_releasePending.begin(), m_releasePending.end(), t.fingerId) != m_releasePending.end();
+        if (swallowed(t.fingerId)) continue;
+        if (release || (m_touchesBlocked && t.phase != TouchPhase::Began)) {
+            Touch cancelled = t;
+            cancelled.phase = TouchPhase::Canceled;
+            m_view.push_back(cancelled);
+            m_swallowed.push_back(t.fingerId);
+            continue;
+        }
+        if (m_touchesBlocked) {
+            m_swallowed.push_back(t.fingerId);
+            continue;
+        }
+        m_view.push_back(t);
+    }
+    m_releasePending.clear();
+}
+
 // Every state change must be seen for at least one frame: a finger that went down this frame lifts
 // in the next one, a finger lifted this frame comes down again in the next, a key pressed and
 // released within one frame is released in the next.
@@ -241,6 +298,8 @@ void Input::frameBegin(float dt) {
             m_lastPositions.erase(m_lastPositions.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
+    std::erase_if(m_swallowed, [this](int id) { return !anyTouch(id); });
+    std::erase_if(m_releasePending, [this](int id) { return !anyTouch(id); });
     for (size_t i = 0; i < m_touches.size(); ++i) {
         m_touches[i].phase = TouchPhase::Stationary;
         m_touches[i].deltaPosition = Vec2{0};
@@ -270,8 +329,11 @@ void Input::frameBegin(float dt) {
         }
         apply(e);
     }
+    buildView();
 
+    m_inStages = true;
     for (InputStage* s : std::vector<InputStage*>(m_stages)) s->afterEvents(*this, dt);
+    m_inStages = false;
     settleAxes(dt);
 }
 

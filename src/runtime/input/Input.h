@@ -88,6 +88,11 @@ public:
     void setScreenSize(int width, int height);
     int screenWidth() const { return m_screenW; }
     int screenHeight() const { return m_screenH; }
+    /// Strips along the top and bottom edges of the window, in pixels, that the screen canvases keep
+    /// clear of: the ad layer sets them to the height of the banners it shows; 0 when nothing is there.
+    void setScreenInsets(float top, float bottom);
+    float screenInsetTop() const { return m_insetTop; }
+    float screenInsetBottom() const { return m_insetBottom; }
 
     // --- Sources -----------------------------------------------------------------------------------
     /// Converts an SDL event and queues it. On desktop the left mouse button acts as one finger; SDL's
@@ -111,17 +116,29 @@ public:
     ControlDriver* controlDriver() const { return m_driver; }
 
     // --- Touches -----------------------------------------------------------------------------------
-    int touchCount() const { return m_touchesBlocked ? 0 : static_cast<int>(m_touches.size()); }
+    // The game (components and the UI's controls) sees the fingers that are its own: every finger,
+    // except those released to a panel (see releaseFingers) and those that went down while touches
+    // were blocked. Such a finger stays hidden until it lifts, so that it neither lands on what lies
+    // beneath the panel nor comes back half-way through a gesture once the panel has gone.
+    int touchCount() const { return static_cast<int>(m_view.size()); }
     /// The i-th touch of this frame (0 ≤ i < touchCount()), in the order the fingers went down.
-    const Touch& getTouch(int i) const { return m_touches[static_cast<size_t>(i)]; }
-    std::span<const Touch> touches() const { return m_touchesBlocked ? std::span<const Touch>{} : m_touches; }
-    /// The touch of a finger this frame, or nullptr.
-    const Touch* findTouch(int fingerId) const { return m_touchesBlocked ? nullptr : anyTouch(fingerId); }
-    /// While blocked (a full-screen ad is up) the game and its controls see no fingers; the ad layer
-    /// that blocked them still reads them through rawTouches().
-    void setTouchesBlocked(bool on) { m_touchesBlocked = on; }
+    const Touch& getTouch(int i) const { return m_view[static_cast<size_t>(i)]; }
+    std::span<const Touch> touches() const { return m_view; }
+    /// The touch of a finger this frame as the game sees it, or nullptr.
+    const Touch* findTouch(int fingerId) const;
+    /// Every finger down now is released for the game: the controls that hold them get their
+    /// pointer-up without a click and the look lets go, since each finger reads as cancelled for one
+    /// frame (this frame when called while the input stages run, else the next); then it is hidden
+    /// until it lifts. Full-screen panels call it as they open.
+    void releaseFingers();
+    /// While blocked (a full-screen ad is up) the game and its controls see no new fingers, and the
+    /// fingers down when the block began are released (releaseFingers). The ad layer that blocked
+    /// them still reads every finger through rawTouches().
+    void setTouchesBlocked(bool on);
     bool touchesBlocked() const { return m_touchesBlocked; }
+    /// Every finger on the screen, the game's or not.
     std::span<const Touch> rawTouches() const { return m_touches; }
+    const Touch* findRawTouch(int fingerId) const { return anyTouch(fingerId); }
 
     // --- Keys --------------------------------------------------------------------------------------
     /// Key code of a key name (case-insensitive), or -1.
@@ -169,6 +186,8 @@ private:
     static constexpr int kKeyCount = 512;
 
     const Touch* anyTouch(int fingerId) const;
+    void buildView();
+    bool swallowed(int fingerId) const;
     void apply(const InputEvent& e);
     bool defer(const InputEvent& e) const;
     Touch* touchOf(int fingerId);
@@ -181,14 +200,20 @@ private:
 
     int m_screenW = 1280;
     int m_screenH = 720;
+    float m_insetTop = 0;
+    float m_insetBottom = 0;
     std::vector<InputEvent> m_queue;
     std::vector<InputEvent> m_batch;
     std::vector<InputEvent> m_applied;
     std::vector<InputStage*> m_stages;
     ControlDriver* m_driver = nullptr;
 
-    std::vector<Touch> m_touches;
+    std::vector<Touch> m_touches;       // every finger on the screen
     std::vector<Vec2> m_lastPositions;  // per touch: position at the start of this frame
+    std::vector<Touch> m_view;          // the fingers the game sees this frame
+    std::vector<int> m_swallowed;       // fingers hidden from the game until they lift
+    std::vector<int> m_releasePending;  // fingers to release at the next frame's start
+    bool m_inStages = false;            // the input stages' afterEvents are running
 
     bool m_keyPhysical[kKeyCount] = {};
     bool m_keyVirtual[kKeyCount] = {};

@@ -7,8 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/audio/Audio.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
+#include "runtime/scene/JsonText.h"
 #include "runtime/scene/LevelIds.h"
 #include "runtime/scene/TypeRegistry.h"
 #include "runtime/store/Store.h"
@@ -21,7 +23,7 @@ using Words = std::vector<std::string>;
 
 const char* const kCommands =
     "wait, screen, down, move, up, cancel, press, release, tap, key, joystick, mouse, expect";
-const char* const kExpectations = "store, log, active, hidden, text, field, distance";
+const char* const kExpectations = "store, log, active, hidden, text, field, distance, sound";
 const char* const kOperators = "==, !=, <, <=, >, >=";
 
 // Splits a line into words; "quoted text" (with \" and \\ inside) is one word and keeps its quotes.
@@ -79,12 +81,20 @@ bool number(const std::string& w, double& out) {
     return end == w.c_str() + w.size() && std::isfinite(out);
 }
 
+// Whole numbers are held to ±2^53, where a double still counts every one.
 bool wholeNumber(const std::string& w, long& out) {
     double d;
-    if (!number(w, d) || d != std::floor(d) || w.find_first_of(".eE") != std::string::npos) return false;
+    if (!number(w, d) || d != std::floor(d) || w.find_first_of(".eE") != std::string::npos || std::abs(d) > 9007199254740992.0)
+        return false;
     out = static_cast<long>(d);
     return true;
 }
+
+// What a script may ask for: a file of at most this many bytes, waits of at most a billion frames or
+// seconds (over 190 days of play), finger ids that fit an int.
+constexpr size_t kMaxScriptBytes = size_t{64} << 20;
+constexpr double kMaxWait = 1e9;
+bool fingerId(const std::string& w, long& out) { return wholeNumber(w, out) && out >= -2147483647 && out <= 2147483647; }
 
 bool isRef(const std::string& w) { return w.size() > 1 && w[0] == '#'; }
 bool isOperator(const std::string& w) { return w == "==" || w == "!=" || w == "<" || w == "<=" || w == ">" || w == ">="; }
@@ -136,20 +146,21 @@ std::string check(const Words& w) {
     Vec2 p;
     bool canvas;
     if (c == "wait") {
-        if (n == 2 && (wholeNumber(w[1], id) ? id >= 0 : (w[1].size() > 1 && w[1].back() == 's' &&
-                                                          number(w[1].substr(0, w[1].size() - 1), d) && d >= 0)))
+        if (n == 2 && (wholeNumber(w[1], id) ? id >= 0 && id <= kMaxWait
+                                             : (w[1].size() > 1 && w[1].back() == 's' && number(w[1].substr(0, w[1].size() - 1), d) &&
+                                                d >= 0 && d <= kMaxWait)))
             return {};
-        return "wait takes a number of frames (wait 10) or seconds (wait 1.5s)";
+        return "wait takes a number of frames (wait 10) or seconds (wait 1.5s), at most 1000000000";
     }
     if (c == "screen") {
         long a, b;
         return n == 3 && wholeNumber(w[1], a) && wholeNumber(w[2], b) && a > 0 && b > 0 ? "" : "screen takes the width and height in pixels (screen 1280 720)";
     }
     if (c == "down" || c == "move")
-        return n >= 4 && wholeNumber(w[1], id) && position(w, 2, p, canvas) ? "" : c + " takes a finger id and a position: " + c + " 1 640 360, or " + c + " 1 canvas 960 540";
+        return n >= 4 && fingerId(w[1], id) && position(w, 2, p, canvas) ? "" : c + " takes a finger id and a position: " + c + " 1 640 360, or " + c + " 1 canvas 960 540";
     if (c == "up")
-        return n >= 2 && wholeNumber(w[1], id) && (n == 2 || position(w, 2, p, canvas)) ? "" : "up takes a finger id and, optionally, a position (up 1, up 1 640 360)";
-    if (c == "cancel") return n == 2 && wholeNumber(w[1], id) ? "" : "cancel takes a finger id (cancel 1)";
+        return n >= 2 && fingerId(w[1], id) && (n == 2 || position(w, 2, p, canvas)) ? "" : "up takes a finger id and, optionally, a position (up 1, up 1 640 360)";
+    if (c == "cancel") return n == 2 && fingerId(w[1], id) ? "" : "cancel takes a finger id (cancel 1)";
     if (c == "press" || c == "release" || c == "tap") return n == 2 && isRef(w[1]) ? "" : c + " takes a level object id (" + c + " #collectButton)";
     if (c == "key") {
         if (n < 3 || (w[1] != "down" && w[1] != "up" && w[1] != "tap")) return "key takes down, up or tap and a key name (key tap Space)";
@@ -174,8 +185,16 @@ std::string check(const Words& w) {
         if (kind == "field") {
             if (n < 6 || !isRef(w[2]) || w[3].find('.') == std::string::npos || !isOperator(w[4]))
                 return "expect field #id Type.field OP VALUE (expect field #player PlayerMovementMobile.speed == 12); VALUE is JSON";
-            if (Json::parse(joinFrom(w, 5), nullptr, false).is_discarded()) return "the value \"" + joinFrom(w, 5) + "\" is not JSON";
+            Json value;
+            std::string why;
+            if (!parseJsonText(joinFrom(w, 5), 64, value, why)) return "the value \"" + joinFrom(w, 5) + "\" is not JSON (" + why + ")";
             return {};
+        }
+        if (kind == "sound") {
+            long count;
+            return n == 5 && isQuoted(w[2]) && isOperator(w[3]) && wholeNumber(w[4], count) && count >= 0
+                       ? ""
+                       : "expect sound \"clip\" OP COUNT (expect sound \"bell\" >= 1): plays of the clip since the script started";
         }
         if (kind == "distance")
             return n == 6 && isRef(w[2]) && isRef(w[3]) && isOperator(w[4]) && number(w[5], d) ? "" : "expect distance #a #b OP METRES (expect distance #player #door < 2)";
@@ -210,14 +229,12 @@ bool ReplayScript::parse(std::string_view text, const std::string& fileName, Rep
 }
 
 bool ReplayScript::load(const std::string& path, ReplayScript& out, std::string& error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        error = path + ": cannot read the replay script\n";
+    std::string text, why;
+    if (!readTextFile(path, kMaxScriptBytes, text, why)) {
+        error = path + ": cannot read the replay script: " + why + "\n";
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return parse(ss.str(), path, out, error);
+    return parse(text, path, out, error);
 }
 
 // --- Runner --------------------------------------------------------------------------------------
@@ -227,6 +244,7 @@ ReplayRunner::ReplayRunner(Engine& engine, ReplayScript script) : m_engine(engin
         std::lock_guard lock(m_logMutex);
         m_log.emplace_back(line);
     });
+    if (const Audio* audio = engine.service<Audio>()) m_playsAtStart = audio->plays().size();
     if (Input* input = engine.service<Input>()) {
         input->addStage(this);
     } else {
@@ -388,7 +406,8 @@ bool ReplayRunner::expect(const ReplayLine& line, std::string& why) {
         if (!o) why = "there is no object " + ref + " in the level";
         return o;
     };
-    // A described field of a component, as level data would write it.
+    // A described field or piece of run-time state of a component as it is now, written as level
+    // data writes it; "enabled" is the component's switch.
     auto field = [&](GameObject& o, const std::string& typeName, const std::string& fieldName, Json& out) {
         const TypeInfo* info = TypeRegistry::global().find(typeName);
         if (!info) {
@@ -396,15 +415,17 @@ bool ReplayRunner::expect(const ReplayLine& line, std::string& why) {
             return false;
         }
         const FieldInfo* f = info->field(fieldName);
-        if (!f) {
+        if (!f) f = info->stateField(fieldName);
+        if (!f && fieldName != "enabled") {
             std::string valid;
             for (const FieldInfo& x : info->fields) valid += (valid.empty() ? "" : ", ") + x.name;
-            why = typeName + " has no field \"" + fieldName + "\"; its fields: " + (valid.empty() ? "none" : valid);
+            for (const FieldInfo& x : info->state) valid += (valid.empty() ? "" : ", ") + x.name;
+            why = typeName + " has no field \"" + fieldName + "\"; its fields: " + (valid.empty() ? "none" : valid) + ", enabled";
             return false;
         }
         for (const auto& c : o.components())
             if (c->type().fields == info) {
-                out = f->codec->write(f->access(*c));
+                out = f ? f->codec->write(f->access(*c)) : Json(c->enabled());
                 return true;
             }
         why = w[2] + " has no " + typeName;
@@ -476,6 +497,19 @@ bool ReplayRunner::expect(const ReplayLine& line, std::string& why) {
         }
         if (!ok) why = "found " + jsonText(found);
         return ok;
+    }
+    if (kind == "sound") {
+        const Audio* audio = m_engine.service<Audio>();
+        if (!audio || !audio->silent()) {
+            why = "sounds are recorded only when the game plays silently (headless runs)";
+            return false;
+        }
+        const std::string clip = unquote(w[2]);
+        long played = 0;
+        for (size_t i = std::min(m_playsAtStart, audio->plays().size()); i < audio->plays().size(); ++i) played += audio->plays()[i].clip == clip;
+        if (compareNumbers(static_cast<double>(played), w[3], std::strtod(w[4].c_str(), nullptr))) return true;
+        why = "\"" + clip + "\" played " + std::to_string(played) + " time" + (played == 1 ? "" : "s");
+        return false;
     }
     // distance
     GameObject* a = object(w[2]);

@@ -72,6 +72,7 @@ private:
     std::string m_failure;
     Vec2 m_recordedScreen{0};  // "screen W H": positions are scaled from this size
     std::vector<std::pair<std::string, int>> m_pressed;  // control object id → its finger
+    size_t m_playsAtStart = 0;  // the audio record's length when the script started
 
     int m_sink = 0;
     mutable std::mutex m_logMutex;

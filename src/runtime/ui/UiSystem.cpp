@@ -12,6 +12,7 @@
 #include "runtime/render/Overlay.h"
 #include "runtime/ui/Controls.h"
 #include "runtime/ui/Graphic.h"
+#include "runtime/ui/ModalPanel.h"
 
 namespace lt {
 
@@ -58,6 +59,9 @@ void UiSystem::remove(Canvas& c) { std::erase(m_canvases, &c); }
 void UiSystem::sceneUnloaded() {
     m_nodes.clear();
     m_nodeIndex.clear();
+    m_panels.clear();
+    m_openBegin = kNone;
+    m_engine.holdPause(this, false);
     m_forced.clear();
     m_joystickFinger = -1;
 }
@@ -69,8 +73,9 @@ void UiSystem::layout() {
     m_nodeIndex.clear();
     std::vector<Canvas*> order = m_canvases;
     std::stable_sort(order.begin(), order.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    const int w = m_input.screenWidth();
-    const int h = m_input.screenHeight();
+    const UiRect area = safeArea();
+    const int w = static_cast<int>(std::lround(area.size().x));
+    const int h = static_cast<int>(std::lround(area.size().y));
     for (Canvas* c : order) {
         GameObject& o = c->gameObject();
         // A canvas inside another canvas is laid out as part of the outer one.
@@ -78,8 +83,76 @@ void UiSystem::layout() {
         if (!c->isActiveAndEnabled() || (parent && parent->gameObject().getComponentInParent<Canvas>())) continue;
         const float s = c->scaleFactor(w, h);
         const UiRect units{{0, 0}, {static_cast<float>(w) / s, static_cast<float>(h) / s}};
-        layoutNode(o, units, Vec2{0}, Vec2{s}, true);
+        layoutNode(o, units, area.min, Vec2{s}, true);
     }
+    arrangePanels();
+}
+
+void UiSystem::arrangePanels() {
+    m_openBegin = kNone;
+    const Vec2 window{static_cast<float>(m_input.screenWidth()), static_cast<float>(m_input.screenHeight())};
+    // The panels shown now, outermost ones only, in draw order.
+    std::vector<size_t> shown;
+    for (size_t i = 0; i < m_nodes.size();) {
+        const Node& n = m_nodes[i];
+        const bool onWindow = n.rect.max.x > 0 && n.rect.max.y > 0 && n.rect.min.x < window.x && n.rect.min.y < window.y;
+        if (n.panel && n.panel->enabled() && onWindow) {
+            shown.push_back(i);
+            i = n.end;
+        } else {
+            ++i;
+        }
+    }
+    auto nodeOfPanel = [&](const Component* p) {
+        for (size_t i : shown)
+            if (m_nodes[i].panel == p) return i;
+        return kNone;
+    };
+    std::erase_if(m_panels, [&](const Ref<Component>& p) { return !p || nodeOfPanel(p.get()) == kNone; });
+    bool opened = false;
+    for (size_t i : shown) {
+        if (std::any_of(m_panels.begin(), m_panels.end(), [&](const Ref<Component>& p) { return p.get() == m_nodes[i].panel; }))
+            continue;
+        m_panels.push_back(Ref<Component>(m_nodes[i].panel));
+        opened = true;
+    }
+    // What was under way goes no further beneath a panel that has just come up.
+    if (opened) m_input.releaseFingers();
+    const bool pause = std::any_of(m_panels.begin(), m_panels.end(),
+                                   [](const Ref<Component>& p) { return static_cast<const ModalPanel*>(p.get())->pausesGame; });
+    m_engine.holdPause(this, pause);
+    if (m_panels.empty()) return;
+
+    // The open panel draws last; covered panels are left out of the frame altogether.
+    const size_t open = nodeOfPanel(m_panels.back().get());
+    std::vector<Node> arranged;
+    arranged.reserve(m_nodes.size());
+    size_t next = 0;
+    for (size_t i : shown) {
+        arranged.insert(arranged.end(), m_nodes.begin() + static_cast<std::ptrdiff_t>(next), m_nodes.begin() + static_cast<std::ptrdiff_t>(i));
+        next = m_nodes[i].end;
+    }
+    arranged.insert(arranged.end(), m_nodes.begin() + static_cast<std::ptrdiff_t>(next), m_nodes.end());
+    m_openBegin = arranged.size();
+    arranged.insert(arranged.end(), m_nodes.begin() + static_cast<std::ptrdiff_t>(open), m_nodes.begin() + static_cast<std::ptrdiff_t>(m_nodes[open].end));
+    m_nodes.swap(arranged);
+    m_nodeIndex.clear();
+    for (size_t i = 0; i < m_nodes.size(); ++i) m_nodeIndex[m_nodes[i].object] = i;
+}
+
+ModalPanel* UiSystem::openPanel() const {
+    return m_panels.empty() ? nullptr : static_cast<ModalPanel*>(m_panels.back().get());
+}
+
+// The window less the strips along its edges that something else covers (a banner ad): a canvas
+// scales to fit what is left, as it would on a screen of that shape, so that nothing of it lies
+// under the strip. At most half the window goes to the strips.
+UiRect UiSystem::safeArea() const {
+    const float w = static_cast<float>(m_input.screenWidth());
+    const float h = static_cast<float>(m_input.screenHeight());
+    const float top = std::min(m_input.screenInsetTop(), h * 0.25f);
+    const float bottom = std::min(m_input.screenInsetBottom(), h * 0.25f);
+    return {{0, bottom}, {w, h - top}};
 }
 
 // Each node lays its rect out in its parent's units; `offset` and `scale` map those units to window
@@ -103,11 +176,13 @@ void UiSystem::layoutNode(GameObject& o, UiRect parentUnits, Vec2 offset, Vec2 s
     const Vec2 p0 = offset + scale * own.min;
     const Vec2 p1 = offset + scale * own.max;
     Node n{&o, UiRect{glm::min(p0, p1), glm::max(p0, p1)}, glm::abs(scale), o.getComponent<Image>(), o.getComponent<Text>(),
-           o.getComponent<Control>()};
+           o.getComponent<Control>(), o.getComponent<ModalPanel>()};
     if (n.control && n.control->isActiveAndEnabled()) n.control->beforeLayout();
-    m_nodeIndex[&o] = m_nodes.size();
+    const size_t index = m_nodes.size();
+    m_nodeIndex[&o] = index;
     m_nodes.push_back(n);
     for (Transform* child : o.transform().children()) layoutNode(child->gameObject(), own, offset, scale, false);
+    m_nodes[index].end = m_nodes.size();
 }
 
 const UiSystem::Node* UiSystem::nodeOf(const GameObject& o) const {
@@ -127,6 +202,8 @@ bool UiSystem::screenRect(const GameObject& object, UiRect& out) {
 // nearest one above it (a label or icon on a button presses the button).
 Control* UiSystem::hit(Vec2 position) const {
     for (auto it = m_nodes.rbegin(); it != m_nodes.rend(); ++it) {
+        // Beneath an open full-screen panel no finger lands on anything.
+        if (behindOpenPanel(static_cast<size_t>(m_nodes.rend() - it) - 1)) return nullptr;
         const Node& n = *it;
         if (!n.rect.contains(position)) continue;
         const bool takes = (n.image && n.image->enabled() && n.image->raycastTarget) ||
@@ -205,7 +282,9 @@ void UiSystem::afterEvents(Input& input, float) {
         c->pointerUp(pointerFor(*c, cap.fingerId, input.findTouch(cap.fingerId)->position), false, input);
         cap.control.reset();
     }
-    if (m_joystickFinger >= 0 && !input.findTouch(m_joystickFinger) && !m_forced.count(m_joystickFinger)) m_joystickFinger = -1;
+    if (m_joystickFinger >= 0 && !input.findRawTouch(m_joystickFinger) && !m_forced.count(m_joystickFinger)) m_joystickFinger = -1;
+    // A scripted press whose finger the game never saw (it went down while touches were blocked).
+    std::erase_if(m_forced, [&](const auto& f) { return input.findRawTouch(f.first) && !input.findTouch(f.first); });
 
     std::vector<Control*> held;
     for (const Capture& cap : m_captures) {
@@ -219,7 +298,7 @@ void UiSystem::afterEvents(Input& input, float) {
 
 // Scripted fingers count up from 1000, skipping ids a script's own fingers hold.
 int UiSystem::scriptFinger() {
-    while (m_input.findTouch(m_nextScriptFinger) || m_forced.count(m_nextScriptFinger)) ++m_nextScriptFinger;
+    while (m_input.findRawTouch(m_nextScriptFinger) || m_forced.count(m_nextScriptFinger)) ++m_nextScriptFinger;
     return m_nextScriptFinger++;
 }
 
@@ -260,6 +339,12 @@ bool UiSystem::holdJoystick(Vec2 deflection, bool release, std::string& error) {
     }
     auto* js = static_cast<Joystick*>(found->control);
     const Vec2 pos = found->rect.center() + deflection * found->rect.size() * 0.5f * js->handleRange;
+    // A panel took the scripted thumb from the joystick: it lifts, and a new one goes down.
+    const Touch* seen = m_joystickFinger >= 0 ? m_input.findTouch(m_joystickFinger) : nullptr;
+    if (m_joystickFinger >= 0 && m_input.findRawTouch(m_joystickFinger) && (!seen || seen->phase == TouchPhase::Canceled)) {
+        m_input.queueFingerUp(m_joystickFinger);
+        m_joystickFinger = -1;
+    }
     if (m_joystickFinger < 0) {
         m_joystickFinger = scriptFinger();
         m_forced[m_joystickFinger] = Ref<Component>(js);
@@ -273,7 +358,9 @@ bool UiSystem::holdJoystick(Vec2 deflection, bool release, std::string& error) {
 bool UiSystem::canvasToScreen(Vec2 canvas, Vec2& screen, std::string& error) {
     for (Canvas* c : m_canvases)
         if (c->isActiveAndEnabled()) {
-            screen = canvas * c->scaleFactor(m_input.screenWidth(), m_input.screenHeight());
+            const UiRect area = safeArea();
+            screen = area.min + canvas * c->scaleFactor(static_cast<int>(std::lround(area.size().x)),
+                                                         static_cast<int>(std::lround(area.size().y)));
             return true;
         }
     error = "there is no active Canvas";
@@ -290,7 +377,14 @@ void UiSystem::render() {
 }
 
 void UiSystem::draw(OverlayQueue& queue) {
-    for (const Node& n : m_nodes) {
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        const Node& n = m_nodes[i];
+        if (i == m_openBegin && openPanel()->shade.a > 0) {
+            OverlayItem shade;
+            shade.max = {static_cast<float>(m_input.screenWidth()), static_cast<float>(m_input.screenHeight())};
+            shade.color = openPanel()->shade;
+            queue.push(shade);
+        }
         if (n.image && n.image->enabled()) {
             Color color = n.image->color;
             if (auto* b = n.object->getComponent<Button>(); b && b->enabled()) {

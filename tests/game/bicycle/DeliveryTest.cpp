@@ -27,8 +27,9 @@ Json zone(const std::string& id, Vec3 p, Json components = Json::array()) {
 Vec3 houseAt(int i) { return {20.0f * static_cast<float>(i + 1), 1, 0}; }
 
 /// The player at the origin; the shop with three houses "house0".."house2" (grey, 20 m apart along x), a
-/// hidden pizza and the counter point; the food store putting its food out at (0, 1, 30), with delivery
-/// points "point0".."point2" at (-20·(n+1), 1, 0).
+/// hidden pizza, the counter point and its note "pizzaNote"; the food store putting its food out at
+/// (0, 1, 30), with its note "foodNote" and delivery points "point0".."point2" at (-20·(n+1), 1, 0),
+/// each with a hidden marker "mark0".."mark2".
 std::vector<Json> deliveryLevel(Json storeFields = Json::object()) {
     std::vector<Json> objs = {
         object("player", {component("CharacterController")}, {{"tag", "Player"}, {"position", at(0, 1, -10)}}),
@@ -38,6 +39,8 @@ std::vector<Json> deliveryLevel(Json storeFields = Json::object()) {
         object("food", {component("PickupFood", {{"foodName", "Burger"}}), component("BoxCollider", {{"isTrigger", true}})}, {{"tag", "Food"}, {"active", false}}),
         object("spawn", Json::array(), {{"position", at(0, 1, 30)}}),
         object("manager", {component("DelieveryManager")}),
+        object("pizzaNote", Json::array(), {{"active", false}}),
+        object("foodNote", Json::array(), {{"active", false}}),
     };
     Json houses = Json::array();
     for (int i = 0; i < 3; ++i) {
@@ -45,10 +48,12 @@ std::vector<Json> deliveryLevel(Json storeFields = Json::object()) {
         objs.push_back(zone(id, houseAt(i), {component("MeshRenderer", {{"mesh", "cube"}, {"material", {{"_Color", "#808080"}}}})}));
         houses.push_back("#" + id);
         objs.push_back(zone("point" + std::to_string(i), {-20.0f * static_cast<float>(i + 1), 1, 0},
-                            {component("DelievaryPoint", {{"delieveryNo", i}})}));
+                            {component("DelievaryPoint", {{"delieveryNo", i}, {"marker", "#mark" + std::to_string(i)}})}));
+        objs.push_back(object("mark" + std::to_string(i), Json::array(), {{"active", false}}));
     }
-    objs.push_back(object("shop", {component("PizzaShop", {{"pizza", "#pizza"}, {"ShopPizzaPos", "#counter"}, {"pizzaDeliveryPoint", houses}, {"matGreen", kGreen}})}));
-    Json store = {{"objects", {"#food"}}, {"isFoodDeliever", {false, false, false}}, {"instTransform", "#spawn"}};
+    objs.push_back(object("shop", {component("PizzaShop", {{"pizza", "#pizza"}, {"ShopPizzaPos", "#counter"}, {"pizzaDeliveryPoint", houses}, {"matGreen", kGreen},
+                                                         {"deliveredNote", "#pizzaNote"}})}));
+    Json store = {{"objects", {"#food"}}, {"isFoodDeliever", {false, false, false}}, {"instTransform", "#spawn"}, {"deliveredNote", "#foodNote"}};
     store.update(storeFields);
     objs.push_back(object("store", {component("Store", store)}));
     return objs;
@@ -78,6 +83,8 @@ struct Delivery : ::testing::Test {
     }
     bool zoneOn(int i) { return w.get<DelieveryHouse>("house" + std::to_string(i)) != nullptr; }
     bool green(int i) { return w.get<MeshRenderer>("house" + std::to_string(i))->sharedMaterial->color().g == 1; }
+    bool marked(int i) { return w.get<MeshRenderer>("house" + std::to_string(i))->enabled(); }
+    bool shown(const char* id) { return w.obj(id)->activeSelf(); }
     std::vector<GameObject*> pizzasOut() {
         std::vector<GameObject*> out;
         for (GameObject* o : w.scene().findGameObjectsWithTag("Pizza")) out.push_back(o);
@@ -90,6 +97,7 @@ struct Delivery : ::testing::Test {
 TEST_F(Delivery, APizzaTakenToTheMarkedHouseCountsAndTheHouseStopsBeingADropOff) {
     EXPECT_TRUE(shop().isPizzaDelievered);
     ASSERT_EQ(shop().deliveryPoint.size(), 3u);
+    for (int i = 0; i < 3; ++i) w.get<MeshRenderer>("house" + std::to_string(i))->setEnabled(false);
 
     shop().DelievaryPoint();
     const int h = markedHouse();
@@ -98,6 +106,7 @@ TEST_F(Delivery, APizzaTakenToTheMarkedHouseCountsAndTheHouseStopsBeingADropOff)
     EXPECT_TRUE(zoneOn(h));
     EXPECT_TRUE(green(h));
     EXPECT_EQ(shop().deliveryPoint.size(), 2u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(marked(i), i == h) << "the chosen house's marker shows, kept out of sight until then";
 
     visitHouse(h);  // no pizza out: nothing
     EXPECT_TRUE(zoneOn(h));
@@ -114,11 +123,16 @@ TEST_F(Delivery, APizzaTakenToTheMarkedHouseCountsAndTheHouseStopsBeingADropOff)
     w.stepSeconds(1);
     EXPECT_LT(out[0]->transform().position().y, 0.5f) << "its own body lets it fall";
 
+    EXPECT_FALSE(shown("pizzaNote"));
     visitHouse(h);  // the player's arrival counts; the pizza stays at the shop
     EXPECT_TRUE(shop().isPizzaDelievered);
     EXPECT_FALSE(shop().isPizzaDelieveredOnDeliveryPoint);
     EXPECT_FALSE(zoneOn(h));
     EXPECT_TRUE(green(h));
+    EXPECT_FALSE(marked(h)) << "its marker goes with its zone";
+    EXPECT_TRUE(shown("pizzaNote")) << "the delivery shows on the screen";
+    w.stepSeconds(kDeliveredNoteSeconds);
+    EXPECT_FALSE(shown("pizzaNote"));
 
     // A second request puts out a second pizza; one while a pizza is out does nothing.
     shop().TakePizza();
@@ -141,8 +155,10 @@ TEST_F(Delivery, TwoMarkedHousesEitherCountsAndOnlyTheLastChosenLosesItsZone) {
     EXPECT_TRUE(shop().isPizzaDelievered);
     EXPECT_TRUE(zoneOn(first));
     EXPECT_TRUE(green(first));
+    EXPECT_TRUE(marked(first)) << "still a drop-off, still shown";
     EXPECT_FALSE(zoneOn(last));
     EXPECT_TRUE(green(last));
+    EXPECT_FALSE(marked(last));
 }
 
 TEST_F(Delivery, EachHouseIsChosenOnceAndAnEmptyListIsIgnored) {
@@ -161,7 +177,7 @@ TEST_F(Delivery, EachHouseIsChosenOnceAndAnEmptyListIsIgnored) {
     EXPECT_EQ(announced, 3);
 }
 
-TEST_F(Delivery, TheStorePutsOneItemOutThePlayerPicksItUpAndEachPointIsServedOnce) {
+TEST_F(Delivery, TheStorePutsOneItemOutAndThePlayerCarryingItServesAPointOnce) {
     auto foods = w.scene().findGameObjectsWithTag("Food");
     ASSERT_EQ(foods.size(), 1u);
     EXPECT_NEAR(glm::distance(foods[0]->transform().position(), Vec3{0, 1, 30}), 0, 1e-4f);
@@ -169,21 +185,32 @@ TEST_F(Delivery, TheStorePutsOneItemOutThePlayerPicksItUpAndEachPointIsServedOnc
     w.step(3);
     EXPECT_EQ(w.scene().findGameObjectsWithTag("Food").size(), 1u);
 
+    visit({-20, 1, 0});  // point 0 without the food: walking past is no delivery
+    EXPECT_FALSE(store().isFoodDeliever[0].value);
+    EXPECT_EQ(w.log().count("Food Delievered"), 0);
+    for (const char* mark : {"mark0", "mark1", "mark2"}) EXPECT_FALSE(shown(mark)) << "no food, no drop points shown";
+
     visit({0, 1, 30});
     EXPECT_TRUE(store().isFoodCollected);
     EXPECT_EQ(w.log().count("store.isFoodCollected"), 1);
     EXPECT_TRUE(w.scene().findGameObjectsWithTag("Food").empty());
+    for (const char* mark : {"mark0", "mark1", "mark2"}) EXPECT_TRUE(shown(mark)) << "the food in hand shows where it may go";
 
     visit({-40, 1, 0});  // point 1
     EXPECT_TRUE(store().isFoodDeliever[1].value);
     EXPECT_FALSE(store().isFoodDeliever[0].value);
     EXPECT_FALSE(store().isFoodCollected);
     EXPECT_EQ(w.log().count("Food Delievered"), 1);
-    visit({-40, 1, 0});  // served already: ignored
+    EXPECT_TRUE(shown("foodNote"));
+    for (const char* mark : {"mark0", "mark1", "mark2"}) EXPECT_FALSE(shown(mark));
+    w.stepSeconds(kDeliveredNoteSeconds);
+    EXPECT_FALSE(shown("foodNote"));
+
+    store().isFoodCollected = true;  // food again (from elsewhere): a served point still ignores it
+    visit({-40, 1, 0});
     EXPECT_EQ(w.log().count("Food Delievered"), 1);
-    visit({-20, 1, 0});  // point 0, on its own, without food in hand
-    EXPECT_TRUE(store().isFoodDeliever[0].value);
-    EXPECT_EQ(w.log().count("Food Delievered"), 2);
+    EXPECT_FALSE(shown("mark1"));
+    EXPECT_TRUE(shown("mark2"));
     EXPECT_TRUE(w.scene().findGameObjectsWithTag("Food").empty()) << "at most one item ever";
 }
 
@@ -204,6 +231,7 @@ TEST(DeliveryStore, OnlyTheFirstServedFlagDecidesWhetherTheItemIsPutOut) {
 
 TEST_F(Delivery, APointNumberedBeyondTheStoresListServesNobody) {
     w.get<DelievaryPoint>("point2")->delieveryNo = 7;
+    store().isFoodCollected = true;
     visit({-60, 1, 0});
     EXPECT_EQ(w.log().count("Food Delievered"), 0);
     EXPECT_EQ(store().isFoodDeliever.size(), 3u);

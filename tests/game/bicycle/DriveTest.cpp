@@ -118,6 +118,35 @@ TEST_P(Ride, TheWheelModelsSitOnTheWheelsPosesAndTheCameraTrailsTheBike) {
     EXPECT_GT(glm::dot(cam.forward(), glm::normalize(bike().position() - cam.position())), 0.98f);
 }
 
+TEST_P(Ride, WithATopSpeedThePedalsGiveNoMoreAtItAndWithoutOneTheyKeepPushing) {
+    auto speedAlong = [&] { return glm::dot(w.get<Rigidbody>("bike")->velocity(), bike().forward()); };
+    WheelDrive& drive = *w.obj("bike")->getComponent<WheelDrive>();
+    drive.topSpeed = 6;
+    key("W", true);
+    w.stepSeconds(1);
+    EXPECT_FLOAT_EQ(wheel("front").motorTorque, 150) << "well below the top speed the pedals push in full";
+    float fastest = 0;
+    for (int i = 0; i < 16; ++i) {
+        w.stepSeconds(0.5f);
+        fastest = std::max(fastest, speedAlong());
+    }
+    EXPECT_GT(speedAlong(), 5.0f) << "it gets up to speed";
+    EXPECT_LT(fastest, 6.3f) << "and no faster";
+    EXPECT_LT(wheel("front").motorTorque, 150);
+
+    drive.topSpeed = 0;  // none: the pedals push on and on
+    w.stepSeconds(2);
+    EXPECT_FLOAT_EQ(wheel("front").motorTorque, 150);
+    EXPECT_GT(speedAlong(), 9.0f);
+
+    key("W", false);
+    key("S", true);  // pedalling back against the way it rolls pushes in full whatever the top speed
+    drive.topSpeed = 6;
+    w.stepSeconds(0.7f);
+    ASSERT_GT(speedAlong(), 0);
+    EXPECT_FLOAT_EQ(wheel("front").motorTorque, -150);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDrives, Ride, ::testing::ValuesIn(kDrives), [](const auto& info) { return std::string(info.param.type); });
 
 TEST(RideSwitch, ASwitchedOffBicycleLeavesTheWheelsAlone) {

@@ -6,7 +6,9 @@
 #include "game/bicycle/Delivery.h"
 #include "game/bicycle/Riding.h"
 #include "runtime/input/Input.h"
+#include "runtime/audio/Audio.h"
 #include "runtime/render/MeshRenderer.h"
+#include "runtime/ui/Graphic.h"
 #include "support/Touch.h"
 #include "support/World.h"
 
@@ -76,6 +78,42 @@ TEST_F(Town, GetOnTheBicycleRideItAndGetOffBesideIt) {
     EXPECT_TRUE(w.obj("hud")->activeSelf());
     EXPECT_FALSE(w.obj("bicycle/ridingCam")->activeSelf());
     EXPECT_FALSE(w.get<Bicycle>("bicycle/bike")->enabled());
+
+    // Put down outside the bicycle's zone: E does nothing until the player walks back in.
+    w.step(3);
+    EXPECT_FALSE(w.get<InputManager>("bicycle/manager")->isPlayerEntered);
+    key("E", true);
+    w.step();
+    key("E", false);
+    w.stepSeconds(0.6f);
+    EXPECT_FALSE(w.get<InputManager>("bicycle/manager")->playerOnBike);
+    EXPECT_TRUE(w.obj("player")->activeSelf());
+    walkTo(w.obj("bicycle/bike")->transform().position() + Vec3(0, 0.35f, 0.5f));
+    key("E", true);
+    w.step();
+    key("E", false);
+    w.stepSeconds(0.6f);
+    EXPECT_TRUE(w.get<InputManager>("bicycle/manager")->playerOnBike);
+}
+
+TEST_F(Town, TheBicyclePedalledDownALongRoadTopsOutAtNineMetresASecond) {
+    load({{{"id", "bicycle"}, {"template", "Bicycle"}, {"position", at(0, 0, 0)},
+           {"overrides", {{"manager", {{"components", {component("InputManager", {{"player", "#/player"}})}}}}}}}});
+    w.stepSeconds(0.5f);
+    walkTo({0, 1.1f, 0.5f});
+    key("E", true);
+    w.step();
+    key("E", false);
+    w.stepSeconds(0.6f);
+    ASSERT_TRUE(w.get<InputManager>("bicycle/manager")->playerOnBike);
+    key("W", true);
+    float fastest = 0;
+    for (int i = 0; i < 20; ++i) {
+        w.stepSeconds(0.5f);
+        fastest = std::max(fastest, glm::length(w.get<Rigidbody>("bicycle/bike")->velocity()));
+    }
+    EXPECT_GT(fastest, 8.0f);
+    EXPECT_LT(fastest, 9.3f);
 }
 
 TEST_F(Town, ThePizzaShopPutsAPizzaOutAndTheMarkedHouseTakesTheDelivery) {
@@ -84,25 +122,36 @@ TEST_F(Town, ThePizzaShopPutsAPizzaOutAndTheMarkedHouseTakesTheDelivery) {
     EXPECT_FALSE(shop.isPizzaDelievered) << "the first pizza is out at once";
     EXPECT_EQ(w.scene().findGameObjectsWithTag("Pizza").size(), 1u);
 
+    for (const char* id : {"shop/house0", "shop/house1", "shop/house2"}) EXPECT_FALSE(w.get<MeshRenderer>(id)->enabled()) << "no beacon yet";
     shop.DelievaryPoint();
     GameObject* house = shop.currentDeliveryPoint.get();
     ASSERT_NE(house, nullptr);
     EXPECT_EQ(house->getComponent<MeshRenderer>()->sharedMaterial, shop.matGreen);
+    EXPECT_TRUE(house->getComponent<MeshRenderer>()->enabled()) << "the chosen house's beacon shows";
     walkTo(house->transform().position() + Vec3{0, 1.05f, 0});
     EXPECT_TRUE(shop.isPizzaDelievered);
     EXPECT_EQ(house->getComponent<DelieveryHouse>(), nullptr);
+    EXPECT_FALSE(house->getComponent<MeshRenderer>()->enabled());
+    EXPECT_TRUE(w.obj("shop/deliveredNote")->activeInHierarchy());
+    EXPECT_EQ(w.get<Text>("shop/deliveredNoteText")->text, "Pizza delivered!");
+    EXPECT_EQ(w.engine().service<Audio>()->playCount("coin"), 1) << "with a chime";
 }
 
 TEST_F(Town, TheFoodStorePutsFoodOutAndAPointIsServed) {
     load({{{"id", "store"}, {"template", "FoodStore"}, {"position", at(0, 0, 20)}}});
     auto foods = w.scene().findGameObjectsWithTag("Food");
     ASSERT_EQ(foods.size(), 1u);
+    EXPECT_FALSE(w.obj("store/marker1")->activeSelf());
     walkTo(foods[0]->transform().position());
     EXPECT_TRUE(w.get<game::Store>("store")->isFoodCollected);
+    for (const char* id : {"store/marker0", "store/marker1", "store/marker2"}) EXPECT_TRUE(w.obj(id)->activeSelf()) << id;
     walkTo(w.obj("store/point1")->transform().position());
     EXPECT_TRUE(w.get<game::Store>("store")->isFoodDeliever[1].value);
     EXPECT_FALSE(w.get<game::Store>("store")->isFoodCollected);
     EXPECT_EQ(w.log().count("Food Delievered"), 1);
+    for (const char* id : {"store/marker0", "store/marker1", "store/marker2"}) EXPECT_FALSE(w.obj(id)->activeSelf()) << id;
+    EXPECT_TRUE(w.obj("store/deliveredNote")->activeInHierarchy());
+    EXPECT_EQ(w.get<Text>("store/deliveredNoteText")->text, "Food delivered!");
 }
 
 TEST_F(Town, OnAPhoneTheBikeButtonGetsOnAndTheRidingPadPedalsSteersAndBrakes) {
@@ -132,7 +181,9 @@ TEST_F(Town, OnAPhoneTheBikeButtonGetsOnAndTheRidingPadPedalsSteersAndBrakes) {
         EXPECT_FLOAT_EQ(front.steerAngle, c.steer) << c.button;
         EXPECT_FLOAT_EQ(front.brakeTorque, c.brake) << c.button;
         // The handlebar swings the way the bicycle steers.
-        if (c.steer != 0) EXPECT_LT(std::fabs(glm::dot(bar.localRotation(), straight)), 0.9999f) << c.button;
+        if (c.steer != 0) {
+            EXPECT_LT(std::fabs(glm::dot(bar.localRotation(), straight)), 0.9999f) << c.button;
+        }
         f.release(finger);
         w.step(3);
     }
@@ -143,10 +194,10 @@ TEST_F(Town, OnAPhoneTheBikeButtonGetsOnAndTheRidingPadPedalsSteersAndBrakes) {
 }
 
 TEST_F(Town, StoppedAgainstAWallTheRiderGetsOffOnTheOtherSideNotInsideTheWall) {
-    // The getting-off point lies 1.5 m to the bicycle's right: a wall stands there.
+    // The getting-off point lies 2.2 m to the bicycle's right: a wall stands there.
     load({{{"id", "bicycle"}, {"template", "Bicycle"}, {"position", at(0, 0, 0)},
            {"overrides", {{"manager", {{"components", {component("InputManager", {{"player", "#/player"}})}}}}}}},
-          object("wall", {component("BoxCollider")}, {{"layer", "Wall"}, {"position", at(1.6f, 1.5f, 0)}, {"scale", at(0.6f, 3, 6)}})});
+          object("wall", {component("BoxCollider")}, {{"layer", "Wall"}, {"position", at(2.2f, 1.5f, 0)}, {"scale", at(0.6f, 3, 6)}})});
     w.stepSeconds(0.5f);
     walkTo({0, 1.1f, 0.5f});
     key("E", true);

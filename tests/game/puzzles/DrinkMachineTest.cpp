@@ -108,7 +108,9 @@ TEST(DrinkMachine, TheMachineAnswersAfterPowerAndCoins) {
         EXPECT_EQ(m.coins(), c.coinsAfter) << what;
         EXPECT_EQ(m.drinks().size(), c.message ? 0u : 1u) << what;
         EXPECT_EQ(m.active("machineMsg"), c.message != nullptr) << what;
-        if (c.message) EXPECT_EQ(m.label("machineMsg"), c.message) << what;
+        if (c.message) {
+            EXPECT_EQ(m.label("machineMsg"), c.message) << what;
+        }
         EXPECT_EQ(m.active("key"), c.message != nullptr) << what;
         EXPECT_EQ(m.plays("bell"), c.message ? 0 : 1) << what;
     }

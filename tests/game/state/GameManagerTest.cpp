@@ -73,8 +73,8 @@ TEST(GameManager, CountsATrainKeyOnlyWhenItReadsExactlyOne) {
     const Case cases[] = {{1, 1, true}, {2, 1, false}, {1, 2, false}, {0, 1, false}, {1, 0, false}};
     for (const Case& c : cases) {
         World w;
-        w.store().setInt("PutLiver", c.putLiver);
-        w.store().setInt("PutTrainPart", c.putTrainPart);
+        w.store().setInt("Test/PutLiver", c.putLiver);
+        w.store().setInt("Test/PutTrainPart", c.putTrainPart);
         ASSERT_TRUE(w.load(test::level(sessionObjects(true))));
         w.step(3);
         EXPECT_EQ(w.obj("done")->activeSelf(), c.completes) << c.putLiver << "/" << c.putTrainPart;
@@ -83,8 +83,8 @@ TEST(GameManager, CountsATrainKeyOnlyWhenItReadsExactlyOne) {
 
 TEST(GameManager, StoredTrainKeysWaitForTheCakes) {
     World w;
-    w.store().setInt("PutLiver", 1);
-    w.store().setInt("PutTrainPart", 1);
+    w.store().setInt("Test/PutLiver", 1);
+    w.store().setInt("Test/PutTrainPart", 1);
     ASSERT_TRUE(w.load(test::level(sessionObjects(false))));
     w.step(10);
     EXPECT_FALSE(w.obj("done")->activeSelf());
@@ -94,6 +94,30 @@ TEST(GameManager, StoredTrainKeysWaitForTheCakes) {
     EXPECT_TRUE(w.obj("done")->activeSelf());
     w.step(30);
     EXPECT_EQ(w.log().count("ShowRewardedAd"), 1);
+}
+
+// Medium and Hard start every level from its level data: the railway part and the lever that an
+// earlier run fitted are not in place, so that run's keys must not complete this one.
+TEST(GameManager, InMediumAndHardAnEarlierRunsTrainKeysWaitForThisRunsPlacements) {
+    for (const char* mode : {"Medium", "Hard"}) {
+        SCOPED_TRACE(mode);
+        World w;
+        w.store().setString("Mode", mode);
+        w.store().setInt("Test/PutLiver", 1);
+        w.store().setInt("Test/PutTrainPart", 1);
+        ASSERT_TRUE(w.load(test::level(sessionObjects(true))));
+        w.step(5);
+        EXPECT_FALSE(w.obj("done")->activeSelf());
+        auto* im = w.get<InteractionManager>("im");
+        im->TrainPart = im->isTrainPart = true;
+        im->PutTrainPart();
+        w.step(3);
+        EXPECT_FALSE(w.obj("done")->activeSelf()) << "the lever is still to come";
+        im->liver = im->isLiver = true;
+        im->PutLiver();
+        w.step(2);
+        EXPECT_TRUE(w.obj("done")->activeSelf());
+    }
 }
 
 TEST(GameManager, DeathShowsTheGameOverScreenAndHidesThePlayer) {
@@ -111,8 +135,8 @@ TEST(GameManager, WithoutAnAdServiceCompletionStillShows) {
     World w;
     std::vector<test::Json> objs = sessionObjects(true);
     objs.erase(std::remove_if(objs.begin(), objs.end(), [](const test::Json& o) { return o["id"] == "ads"; }), objs.end());
-    w.store().setInt("PutLiver", 1);
-    w.store().setInt("PutTrainPart", 1);
+    w.store().setInt("Test/PutLiver", 1);
+    w.store().setInt("Test/PutTrainPart", 1);
     ASSERT_TRUE(w.load(test::level(objs)));
     w.step(3);
     EXPECT_TRUE(w.obj("done")->activeSelf());

@@ -46,9 +46,9 @@ TEST_F(Chain, TenHeldFramesAtTheFireBoxBreakTheGlassOnceButAnnounceAndSaveEveryF
     press(true);
     const size_t before = routines();
     for (int frame = 0; frame < 10; ++frame) {
-        w.store().setInt("SaveYorbcake", 0);  // shows that this frame writes the bundle again
+        w.store().setInt("Test/SaveYorbcake", 0);  // shows that this frame writes the bundle again
         w.step();
-        EXPECT_EQ(w.store().getInt("SaveYorbcake"), 1) << "frame " << frame;
+        EXPECT_EQ(w.store().getInt("Test/SaveYorbcake"), 1) << "frame " << frame;
     }
     EXPECT_FALSE(active("glass"));
     EXPECT_TRUE(im->isGlassBroken);
@@ -57,8 +57,8 @@ TEST_F(Chain, TenHeldFramesAtTheFireBoxBreakTheGlassOnceButAnnounceAndSaveEveryF
     EXPECT_EQ(line(2), "objective 2");
     EXPECT_TRUE(active("cross2"));
     EXPECT_TRUE(active("announce"));
-    for (const char* key : {"BasementOpen", "SavePlayerPos", "SavePlayerScale"}) EXPECT_EQ(w.store().getInt(key), 1) << key;
-    EXPECT_EQ(w.store().getInt("YorbNoM"), 3);
+    for (const char* key : {"Test/BasementOpen", "Test/SavePlayerPos", "Test/SavePlayerScale"}) EXPECT_EQ(w.store().getInt(key), 1) << key;
+    EXPECT_EQ(w.store().getInt("Test/YorbNoM"), 3);
 }
 
 TEST_F(Chain, EachCollectStepNeedsItsItemAndItsZone) {
@@ -74,7 +74,7 @@ TEST_F(Chain, EachCollectStepNeedsItsItemAndItsZone) {
     };
     const Case cases[] = {
         {"basement door", &InteractionManager::bmtKey, &InteractionManager::isBmt, nullptr, "door_creak", 1, nullptr, true},
-        {"box", &InteractionManager::Saw, &InteractionManager::isSaw, "boxPart", "wood_saw", 6, "CardPuzzleSolve", false},
+        {"box", &InteractionManager::Saw, &InteractionManager::isSaw, "boxPart", "wood_saw", 6, "Test/CardPuzzleSolve", false},
         {"lever at the train", &InteractionManager::liver, &InteractionManager::isLiver, nullptr, nullptr, -1, nullptr, true},
     };
     for (const Case& c : cases) {
@@ -86,7 +86,7 @@ TEST_F(Chain, EachCollectStepNeedsItsItemAndItsZone) {
         m->*c.item = true;  // the item without its zone does nothing
         fresh.step(3);
         EXPECT_FALSE(fresh.get<Animator>("door")->GetBool("IsDoorBOpen")) << c.name;
-        EXPECT_FALSE(fresh.store().hasKey("SavePlayerPos")) << c.name;
+        EXPECT_FALSE(fresh.store().hasKey("Test/SavePlayerPos")) << c.name;
         m->*c.near = true;
         fresh.step(3);
         if (c.hidden) EXPECT_FALSE(fresh.obj(c.hidden)->activeSelf()) << c.name;
@@ -94,7 +94,7 @@ TEST_F(Chain, EachCollectStepNeedsItsItemAndItsZone) {
         for (int n = 0; n < 10; ++n) EXPECT_EQ(fresh.obj("cross" + std::to_string(n))->activeSelf(), n == c.crossed) << c.name << " line " << n;
         if (c.key) EXPECT_EQ(fresh.store().getInt(c.key), 1) << c.name;
         // The basement door is the one step that writes no key at all.
-        EXPECT_EQ(fresh.store().hasKey("SavePlayerPos"), c.key != nullptr) << c.name;
+        EXPECT_EQ(fresh.store().hasKey("Test/SavePlayerPos"), c.key != nullptr) << c.name;
         EXPECT_EQ(fresh.get<Animator>("door")->GetBool("IsDoorBOpen"), c.doorOpens) << c.name;
     }
 }
@@ -127,8 +127,8 @@ TEST_F(Chain, PutLiverFitsTheLeverOnlyInItsZoneAndOnlyOnce) {
     EXPECT_TRUE(im->IsTrainliverAdded && im->isTrainLiverPlaced);
     EXPECT_TRUE(active("cross9"));
     EXPECT_FALSE(active("announce"));  // crossed off without an announcement
-    EXPECT_EQ(w.store().getInt("PutLiver"), 1);
-    EXPECT_EQ(w.store().getInt("SaveYorbcake"), 1);
+    EXPECT_EQ(w.store().getInt("Test/PutLiver"), 1);
+    EXPECT_EQ(w.store().getInt("Test/SaveYorbcake"), 1);
 }
 
 TEST_F(Chain, PutTrainPartFitsThePartAndPlaysItsSoundOnce) {
@@ -141,7 +141,7 @@ TEST_F(Chain, PutTrainPartFitsThePartAndPlaysItsSoundOnce) {
     EXPECT_EQ(plays("click"), 1);
     EXPECT_TRUE(im->IsTrainTrackAdded && im->isTrainPartPlaced);
     EXPECT_TRUE(active("cross8"));
-    EXPECT_EQ(w.store().getInt("PutTrainPart"), 1);
+    EXPECT_EQ(w.store().getInt("Test/PutTrainPart"), 1);
 }
 
 TEST_F(Chain, PutGateCardTwiceKeepsTheCardAndRepeatsOnlyTheAnnouncementAndTheKeys) {
@@ -150,14 +150,14 @@ TEST_F(Chain, PutGateCardTwiceKeepsTheCardAndRepeatsOnlyTheAnnouncementAndTheKey
     const size_t before = routines();
     im->PutGateCard();
     w.step();
-    w.store().setInt("SaveYorbcake", 0);
+    w.store().setInt("Test/SaveYorbcake", 0);
     im->PutGateCard();
     w.step();
     EXPECT_FALSE(active("gate"));
     EXPECT_EQ(plays("gate"), 1);
     EXPECT_EQ(routines() - before, 2u);
-    EXPECT_EQ(w.store().getInt("SaveYorbcake"), 1);
-    EXPECT_EQ(w.store().getInt("ExitDoorOpen"), 1);
+    EXPECT_EQ(w.store().getInt("Test/SaveYorbcake"), 1);
+    EXPECT_EQ(w.store().getInt("Test/ExitDoorOpen"), 1);
     EXPECT_TRUE(active("cross7"));
     EXPECT_NE(w.obj("held"), nullptr);
     EXPECT_TRUE(im->GateCard);

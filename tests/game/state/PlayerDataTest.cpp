@@ -21,13 +21,13 @@ namespace {
 /// Every milestone saved, the last checkpoint at (5, 1, 7) with scale 0.5, four cakes counted at the
 /// last milestone of which cakes 2 and 7 are in the slots.
 void writeFullSave(Store& s, const char* mode) {
-    for (const char* k : {"BasementOpen", "CardPuzzleSolve", "ExitDoorOpen", "PutTrainPart", "PutLiver", "SavePlayerPos", "SavePlayerScale"})
+    for (const char* k : {"Test/BasementOpen", "Test/CardPuzzleSolve", "Test/ExitDoorOpen", "Test/PutTrainPart", "Test/PutLiver", "Test/SavePlayerPos", "Test/SavePlayerScale"})
         s.setInt(k, 1);
-    s.setFloat("PlayerX", 5), s.setFloat("PlayerY", 1), s.setFloat("PlayerZ", 7);
-    s.setFloat("PlayerSX", 0.5f), s.setFloat("PlayerSY", 0.5f), s.setFloat("PlayerSZ", 0.5f);
-    s.setInt("YorbNoM", 4);
-    s.setInt("D2", 2);
-    s.setInt("D7", 7);
+    s.setFloat("Test/PlayerX", 5), s.setFloat("Test/PlayerY", 1), s.setFloat("Test/PlayerZ", 7);
+    s.setFloat("Test/PlayerSX", 0.5f), s.setFloat("Test/PlayerSY", 0.5f), s.setFloat("Test/PlayerSZ", 0.5f);
+    s.setInt("Test/YorbNoM", 4);
+    s.setInt("Test/D2", 2);
+    s.setInt("Test/D7", 7);
     if (mode) s.setString("Mode", mode);
 }
 
@@ -71,12 +71,14 @@ TEST_F(Restore, AFullSaveReplaysEveryMilestone) {
     const auto* im = w.get<InteractionManager>("im");
     EXPECT_TRUE(im->isBoxCutSaw && im->isExitDoorOpen && im->isTrainPartPlaced && im->isTrainLiverPlaced);
     EXPECT_TRUE(im->IsTrainTrackAdded && im->IsTrainliverAdded);
-    EXPECT_EQ(w.get<CollectMemesManager>("cakes")->memeNumber, 4);
-    EXPECT_EQ(w.store().getInt("YorbNos"), 4);
+    // Four counted at the last milestone, but only cakes 2 and 7 are in the slots and leave the level:
+    // the counter shows the two, so that the ten can still be found.
+    EXPECT_EQ(w.get<CollectMemesManager>("cakes")->memeNumber, 2);
+    EXPECT_EQ(w.store().getInt("Test/YorbNos"), 4);
     EXPECT_EQ(w.log().count("SavePlayerPos1"), 1);
     EXPECT_EQ(w.log().count("PosStor"), 1);
-    EXPECT_EQ(w.store().getFloat("TtrackX"), 0);  // the loose part's position is saved at every restore
-    EXPECT_TRUE(w.store().hasKey("TtrackX"));
+    EXPECT_EQ(w.store().getFloat("Test/TtrackX"), 0);  // the loose part's position is saved at every restore
+    EXPECT_TRUE(w.store().hasKey("Test/TtrackX"));
 }
 
 TEST_F(Restore, CollectedCakesAndThePlaceholderAreRemoved) {
@@ -105,25 +107,25 @@ TEST_F(Restore, TheModeDecidesWhatIsRestoredAndWhichPoliceAreReleased) {
         EXPECT_EQ(fresh.get<PlayerData>("pd")->isUseinSave, !c.restores) << name;
         EXPECT_TRUE(fresh.obj("saving")->activeSelf()) << name;
         // The wipe asked for by ClearOrNot runs only where the mode restores.
-        EXPECT_EQ(fresh.store().hasKey("PutLiver"), !c.restores) << name;
+        EXPECT_EQ(fresh.store().getInt("Test/PutLiver"), c.restores ? 0 : 1) << name;
     }
 }
 
 TEST_F(Restore, NothingIsRestoredWhileSavePlayerPosIsZero) {
-    w.store().setInt("PutLiver", 1);
-    w.store().setInt("SavePlayerScale", 1);
+    w.store().setInt("Test/PutLiver", 1);
+    w.store().setInt("Test/SavePlayerScale", 1);
     ASSERT_TRUE(w.load(test::level(test::restoreObjects())));
     w.step();
     EXPECT_FALSE(crossed(9));
     EXPECT_FALSE(active("police"));
     EXPECT_EQ(speed(), 12);
     EXPECT_EQ(w.log().count("PosStor"), 0);
-    EXPECT_EQ(w.store().getFloat("PlayerSX"), 1);  // the start step still saves the current scale
+    EXPECT_EQ(w.store().getFloat("Test/PlayerSX"), 1);  // the start step still saves the current scale
 }
 
 TEST_F(Restore, TheBoxMilestoneAloneLeavesTheSpeedAtOne) {
-    w.store().setInt("SavePlayerPos", 1);
-    w.store().setInt("CardPuzzleSolve", 1);
+    w.store().setInt("Test/SavePlayerPos", 1);
+    w.store().setInt("Test/CardPuzzleSolve", 1);
     ASSERT_TRUE(w.load(test::level(test::restoreObjects())));
     w.step();
     EXPECT_EQ(speed(), 1);
@@ -148,11 +150,11 @@ TEST(PlayerData, AMilestoneRequestWritesTheCakeSlotsInTheNextUpdateStep) {
     auto& slots = w.get<CollectMemesManager>("cakes")->YorbNoS;
     slots[3] = 3;
     slots[10] = 10;
-    w.store().setInt("SaveYorbcake", 1);
+    w.store().setInt("Test/SaveYorbcake", 1);
     w.step();
-    EXPECT_EQ(w.store().getInt("SaveYorbcake"), 0);
-    for (int k = 1; k <= 10; ++k) EXPECT_EQ(w.store().getInt("D" + std::to_string(k)), k == 3 || k == 10 ? k : 0) << k;
-    EXPECT_TRUE(w.store().hasKey("D1"));
+    EXPECT_EQ(w.store().getInt("Test/SaveYorbcake"), 0);
+    for (int k = 1; k <= 10; ++k) EXPECT_EQ(w.store().getInt("Test/D" + std::to_string(k)), k == 3 || k == 10 ? k : 0) << k;
+    EXPECT_TRUE(w.store().hasKey("Test/D1"));
     EXPECT_TRUE(w.obj("saving")->activeSelf());
 }
 
@@ -165,16 +167,22 @@ TEST(PlayerData, CarryingTheRailwayPartAsksForItsPositionToBeRestored) {
     EXPECT_TRUE(w.get<PlayerData>("pd")->isTrainTrackPos);
 }
 
-TEST(PlayerData, DeleteAllSaveWipesMenuKeysToo) {
+// Outside the town the wipe is the level's own: the town's save, other levels' and the menu keys stay.
+TEST(PlayerData, DeleteAllSaveOutsideTheTownPutsBackOnlyThatLevelsProgress) {
     World w;
-    w.store().setString("Mode", "Easy");
+    writeFullSave(w.store(), "Hard");
     w.store().setInt("MouseSensitivity", 9);
     w.store().setInt("PutLiver", 1);
+    w.store().setInt("Yard/PutLiver", 1);
     ASSERT_TRUE(w.load(test::level(test::restoreObjects())));
     w.step();
     w.get<PlayerData>("pd")->DeleteAllSave();
-    for (const char* k : {"Mode", "MouseSensitivity", "PutLiver"}) EXPECT_FALSE(w.store().hasKey(k)) << k;
-    EXPECT_EQ(w.store().getInt("MouseSensitivity", 5), 5);
+    for (const char* k : {"Test/PutLiver", "Test/SavePlayerPos", "Test/D2", "Test/YorbNoM"}) EXPECT_EQ(w.store().getInt(k, -1), 0) << k;
+    EXPECT_EQ(w.store().getFloat("Test/PlayerX", -1), 0);
+    EXPECT_EQ(w.store().getString("Mode"), "Hard");
+    EXPECT_EQ(w.store().getInt("MouseSensitivity"), 9);
+    EXPECT_EQ(w.store().getInt("PutLiver"), 1);
+    EXPECT_EQ(w.store().getInt("Yard/PutLiver"), 1);
 }
 
 TEST(PlayerData, AShortCakeSlotArrayStillGetsEverySavedCakeBack) {

@@ -85,9 +85,9 @@ TEST_F(Zones, EntrySetsTheNearFlagWritesTheCheckpointAndHintsUnlessTheItemOrTheS
         EXPECT_TRUE(m->*c.near) << c.kind;
         EXPECT_EQ(fresh.obj("warning")->activeSelf(), c.hint) << c.kind;
         EXPECT_EQ(fresh.get<Text>("line4")->text == "Bring the right thing", c.hint) << c.kind;
-        EXPECT_EQ(fresh.store().hasKey("PlayerX"), c.position) << c.kind;
-        EXPECT_EQ(fresh.store().hasKey("PlayerSX"), c.scale) << c.kind;
-        if (c.position) EXPECT_EQ(fresh.store().getFloat("PlayerZ"), kZoneCentre.z) << c.kind;
+        EXPECT_EQ(fresh.store().hasKey("Test/PlayerX"), c.position) << c.kind;
+        EXPECT_EQ(fresh.store().hasKey("Test/PlayerSX"), c.scale) << c.kind;
+        if (c.position) EXPECT_EQ(fresh.store().getFloat("Test/PlayerZ"), kZoneCentre.z) << c.kind;
         fresh.obj("player")->transform().setPosition({0, 1, 0});
         fresh.step(3);
         EXPECT_FALSE(m->*c.near) << c.kind;
@@ -118,7 +118,7 @@ TEST_F(Zones, OnlyThePlayerTriggersAZone) {
     w.obj("player")->setTag("Untagged");
     enter();
     EXPECT_FALSE(im().isFireBox);
-    EXPECT_FALSE(w.store().hasKey("PlayerX"));
+    EXPECT_FALSE(w.store().hasKey("Test/PlayerX"));
 }
 
 TEST_F(Zones, AnObjectiveZoneNamesTheObjectiveOnceAndOnlyWhenLookedAtIfAskedTo) {

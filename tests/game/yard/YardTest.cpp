@@ -40,7 +40,7 @@ TEST(Yard, ThePuzzleChainPlaysThroughToTheTrainAndComesBackOnTheNextStart) {
         p.standAndLookAt({12, -4}, "glass");
         p.hold("collect/button", 3);
         EXPECT_FALSE(w.obj("glass")->activeSelf());
-        EXPECT_EQ(w.store().getInt("BasementOpen"), 1);
+        EXPECT_EQ(w.store().getInt("Yard/BasementOpen"), 1);
 
         p.tap("pick/button");  // drop the axe
         p.standAndLookAt({12, -4}, "bmtKey");
@@ -60,7 +60,7 @@ TEST(Yard, ThePuzzleChainPlaysThroughToTheTrainAndComesBackOnTheNextStart) {
         p.standAndLookAt({-12, 4.9f}, "boxPart");
         p.hold("collect/button", 3);
         EXPECT_FALSE(w.obj("boxPart")->activeSelf());
-        EXPECT_EQ(w.store().getInt("CardPuzzleSolve"), 1);
+        EXPECT_EQ(w.store().getInt("Yard/CardPuzzleSolve"), 1);
 
         p.tap("pick/button");
         p.standAndLookAt({-12, 4.9f}, "gateCard");
@@ -116,6 +116,63 @@ TEST(Yard, ThePuzzleChainPlaysThroughToTheTrainAndComesBackOnTheNextStart) {
         p.tap("completedMenu");
         again.step();
         EXPECT_EQ(again.scenes().activeBuildIndex(), 0);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+}
+
+// The Yard and the town on one data folder: each level's progress is its own. The Yard's broken fire
+// box and its checkpoint stay in the Yard; the town starts at its bus stop with its glass whole, and
+// the Yard still comes back as it was left.
+TEST(Yard, ItsProgressStaysInTheYardWhenTheTownIsPlayedOnTheSameProgress) {
+    const std::string dataDir = test::makeTempDir();
+    {
+        World w(dataDir);
+        ASSERT_TRUE(w.loadLevel("Yard"));
+        w.step(5);
+        Player p(w);
+        p.standAndLookAt({-12, -12.6f}, "axe");
+        p.tap("pick/button");
+        p.standAndLookAt({12, -4}, "glass");  // the fire box: a checkpoint, then the milestone
+        p.hold("collect/button", 3);
+        ASSERT_FALSE(w.obj("glass")->activeSelf());
+        w.step(2);
+    }
+    {
+        World town(dataDir);
+        ASSERT_TRUE(town.loadLevel("Town"));
+        town.step(3);
+        EXPECT_TRUE(town.obj("glass")->activeSelf()) << "the town's fire box is still whole";
+        EXPECT_FALSE(town.obj("objCross2")->activeSelf());
+        EXPECT_FALSE(town.obj("policeMain")->activeSelf()) << "no restore releases the police";
+        const Vec3 at = town.obj("player")->transform().position();
+        EXPECT_NEAR(at.x, 0, 0.01f) << "at the bus stop, not at the Yard's fire box";
+        EXPECT_NEAR(at.z, -64, 0.01f);
+        EXPECT_EQ(town.store().getInt("BasementOpen"), 0);
+        EXPECT_EQ(town.store().getInt("Yard/BasementOpen"), 1);
+    }
+    {
+        World again(dataDir);
+        ASSERT_TRUE(again.loadLevel("Yard"));
+        again.step(3);
+        EXPECT_FALSE(again.obj("glass")->activeSelf());
+        EXPECT_TRUE(again.obj("objCross2")->activeSelf());
+        const Vec3 at = again.obj("player")->transform().position();
+        EXPECT_NEAR(at.x, 12, 0.5f) << "back at the Yard's fire box";
+        EXPECT_NEAR(at.z, -4, 0.5f);
+
+        // Starting the Yard afresh from its pause panel forgets the Yard's progress only.
+        again.store().setString("Mode", "Easy");
+        again.store().setInt("BasementOpen", 1);  // as the town would have it
+        Player p(again);
+        p.tap("menuButton");
+        p.tap("settingsReset");
+        again.step(3);
+        EXPECT_EQ(again.scenes().activeName(), "Yard");
+        EXPECT_TRUE(again.obj("glass")->activeSelf()) << "the Yard starts from its level data";
+        EXPECT_EQ(again.store().getInt("Yard/BasementOpen"), 0);
+        EXPECT_EQ(again.store().getInt("BasementOpen"), 1);
+        EXPECT_EQ(again.store().getString("Mode"), "Easy");
     }
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);

@@ -287,6 +287,21 @@ TEST_F(AdsTest, BannerAtTheTopWithItsEventsUntilDestroyed) {
     touch({640, 700});
     touch({640, 300});  // below the banner: not a click
     EXPECT_EQ(take(), (Trace{"clicked"}));
+    // Only a tap clicks: a finger that slides across the banner (a look drag begun under it) does not.
+    struct Slide {
+        Vec2 from, to;
+        bool clicks;
+    };
+    for (const Slide& k : {Slide{{640, 700}, {646, 696}, true}, Slide{{640, 700}, {700, 700}, false},
+                           Slide{{640, 700}, {640, 500}, false}, Slide{{900, 680}, {600, 680}, false}}) {
+        input.queueFingerDown(1, k.from);
+        frames();
+        input.queueFingerMove(1, k.to);
+        frames();
+        input.queueFingerUp(1);
+        frames();
+        EXPECT_EQ(take(), k.clicks ? Trace{"clicked"} : Trace{}) << k.from.x << "," << k.from.y << " to " << k.to.x << "," << k.to.y;
+    }
 
     banner->loadAd({});  // its answer comes after the destroy and is dropped
     banner->destroy();

@@ -79,6 +79,52 @@ TEST_F(InputFixture, EveryChangeIsSeenForAFrame) {
     EXPECT_FALSE(input.getKeyUp("Space"));
 }
 
+TEST_F(InputFixture, ReleasedAndBlockedFingersReadAsCancelledOnceThenStayHiddenUntilTheyLift) {
+    input.queueFingerDown(1, {10, 10});
+    input.queueFingerDown(2, {20, 20});
+    frame();
+    input.releaseFingers();  // outside the input stages: the release shows at the next frame
+    EXPECT_EQ(phaseOf(1), TouchPhase::Began);
+    input.queueFingerMove(2, {30, 30});
+    frame();
+    EXPECT_EQ(phaseOf(1), TouchPhase::Canceled);
+    EXPECT_EQ(phaseOf(2), TouchPhase::Canceled);
+    input.queueFingerMove(2, {40, 40});
+    frame();
+    EXPECT_EQ(input.touchCount(), 0) << "released fingers stay hidden while they are down";
+    EXPECT_EQ(input.rawTouches().size(), 2u);
+    EXPECT_NE(input.findRawTouch(2), nullptr);
+
+    // While blocked, a new finger is never the game's, not even after the block has gone.
+    input.setTouchesBlocked(true);
+    input.queueFingerDown(3, {50, 50});
+    frame();
+    input.setTouchesBlocked(false);
+    input.queueFingerMove(3, {60, 60});
+    frame();
+    EXPECT_EQ(input.findTouch(3), nullptr);
+    // Fingers that lift are given back: the same ids going down again are seen as new fingers.
+    input.queueFingerUp(1);
+    input.queueFingerUp(2);
+    input.queueFingerUp(3);
+    frame();
+    EXPECT_EQ(input.touchCount(), 0);
+    frame();
+    input.queueFingerDown(1, {10, 10});
+    input.queueFingerDown(3, {50, 50});
+    frame();
+    EXPECT_EQ(phaseOf(1), TouchPhase::Began);
+    EXPECT_EQ(phaseOf(3), TouchPhase::Began);
+
+    // A block that begins releases the fingers down at that moment.
+    input.setTouchesBlocked(true);
+    frame();
+    EXPECT_EQ(phaseOf(1), TouchPhase::Canceled);
+    EXPECT_EQ(phaseOf(3), TouchPhase::Canceled);
+    frame();
+    EXPECT_EQ(input.touchCount(), 0);
+}
+
 TEST_F(InputFixture, KeysHeldAndVirtual) {
     EXPECT_EQ(Input::keyCode("left shift"), Input::keyCode("Left Shift"));
     EXPECT_EQ(Input::keyCode("NoSuchKey"), -1);

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "runtime/audio/Audio.h"
+#include "runtime/audio/register.h"
 #include "runtime/input/Replay.h"
 #include "runtime/ui/Controls.h"
 #include "support/Touch.h"
@@ -79,6 +81,7 @@ TEST(ReplayScript, ReportsEveryBadLineWithWhatIsValid) {
         "expect colour #door red\n"
         "expect field #probe Probe.hits == [1,\n"
         "expect log \"unclosed\n"
+        "expect sound bell >= 1\n"
         "tap door\n";
     ReplayScript s;
     std::string error;
@@ -89,13 +92,14 @@ TEST(ReplayScript, ReportsEveryBadLineWithWhatIsValid) {
         "bad.replay:6: down takes a finger id and a position",
         "bad.replay:7: unknown key name \"Hyper\"",
         "bad.replay:8: expect store KEY OP VALUE",
-        "bad.replay:9: unknown expectation \"colour\"; valid: store, log, active, hidden, text, field, distance",
+        "bad.replay:9: unknown expectation \"colour\"; valid: store, log, active, hidden, text, field, distance, sound",
         "bad.replay:10: the value \"[1,\" is not JSON",
         "bad.replay:11: a quoted text is not closed",
-        "bad.replay:12: tap takes a level object id",
+        "bad.replay:12: expect sound \"clip\" OP COUNT",
+        "bad.replay:13: tap takes a level object id",
     };
     for (const char* e : expected) EXPECT_NE(error.find(e), std::string::npos) << "missing: " << e << "\nin:\n" << error;
-    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 9);
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 10);
     EXPECT_EQ(error.find("bad.replay:3:"), std::string::npos);
 }
 
@@ -173,6 +177,76 @@ TEST(ReplayRunner, AFailedLineEndsTheRunNamingIt) {
         EXPECT_TRUE(p.finished) << c.script;
         EXPECT_NE(p.failure.find(c.failure), std::string::npos) << c.script << "\nfailure: " << p.failure;
     }
+}
+
+// Run-time state, a component's switch and the sounds played, read as the game has them now.
+namespace {
+struct Tracker : Component {
+    int presses = 0;  // level data
+    int heldFor = 0;  // run-time state: frames the button has been held
+    Vec2 last{0};
+    void update() override {
+        if (GameObject* b = findLevelObject(scene(), "button"))
+            if (auto* c = b->getComponent<Button>()) heldFor = c->held() ? heldFor + 1 : 0;
+    }
+    static void describe(Describe<Tracker>& d) {
+        d.field("presses", &Tracker::presses);
+        d.state("heldFor", &Tracker::heldFor).state("last", &Tracker::last);
+    }
+};
+}  // namespace
+
+TEST(ReplayRunner, ReadsRunTimeStateTheEnabledSwitchAndTheSoundsPlayed) {
+    UiWorld w;
+    registerAudioTypes();
+    TypeRegistry::global().add<Tracker>("Tracker");
+    w.engine.addService(Audio::create(true));
+    w.load(R"({"objects": [
+      {"id": "tracker", "components": [{"type": "Tracker"}, {"type": "Probe", "enabled": false}]},
+      {"id": "bell", "components": [{"type": "AudioSource", "clip": {"synth": "bell"}, "playOnAwake": false}]},
+      {"id": "canvas", "components": [{"type": "Canvas", "referenceResolution": [1280, 720]}], "children": [
+        {"id": "button", "position": [100, 100, 0], "components": [
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "sizeDelta": [200, 100]},
+          {"type": "Image"},
+          {"type": "Button", "onClick": [{"target": "#bell", "component": "AudioSource", "call": "Play"}]}]}]}
+    ]})");
+    ASSERT_NE(TypeRegistry::global().find("AudioSource")->op("Play"), nullptr);
+    ReplayRunner runner(w.engine, parsed(R"(press #button
+wait 5
+expect field #tracker Tracker.heldFor >= 4
+expect field #tracker Tracker.last == [0, 0]
+expect field #tracker Probe.enabled == false
+expect field #tracker Tracker.enabled == true
+expect sound "bell" == 0
+release #button
+wait 2
+expect field #tracker Tracker.heldFor == 0
+expect sound "bell" == 1
+tap #button
+wait 3
+expect sound "bell" >= 2
+)"));
+    for (int i = 0; i < 60 && !runner.finished(); ++i) w.step();
+    EXPECT_TRUE(runner.finished());
+    EXPECT_EQ(runner.failure(), "");
+
+    struct Case {
+        const char* script;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"expect field #tracker Tracker.speed == 1\n", "Tracker has no field \"speed\"; its fields: presses, heldFor, last, enabled"},
+        {"expect field #tracker Probe.enabled == true\n", "found false"},
+        {"tap #button\nwait 3\nexpect sound \"bell\" == 2\n", "t.replay:3: expect sound \"bell\" == 2: \"bell\" played 1 time"},
+        {"expect sound \"horn\" > 0\n", "\"horn\" played 0 times"},
+    };
+    for (const Case& c : cases) {
+        ReplayRunner r(w.engine, parsed(c.script));
+        for (int i = 0; i < 30 && !r.finished(); ++i) w.step();
+        EXPECT_NE(r.failure().find(c.failure), std::string::npos) << c.script << "\nfailure: " << r.failure();
+    }
+    // A state field is no level data: a level that sets one does not load.
+    EXPECT_THROW(w.load(R"({"objects": [{"id": "t", "components": [{"type": "Tracker", "heldFor": 3}]}]})"), std::runtime_error);
 }
 
 TEST(ReplaySession, ExitCodesForPassingFailingAndCutShortScripts) {
