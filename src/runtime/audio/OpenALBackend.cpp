@@ -2,7 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
+#ifndef __EMSCRIPTEN__
+#include <AL/alext.h>  // ALC_SOFT_loopback (OpenAL Soft; a browser's OpenAL has no loopback device)
+#endif
 
 namespace lt {
 
@@ -38,6 +40,10 @@ std::unique_ptr<OpenALBackend> OpenALBackend::open(std::string& error) {
 }
 
 std::unique_ptr<OpenALBackend> OpenALBackend::openLoopback(int sampleRate, std::string& error) {
+#ifdef __EMSCRIPTEN__
+    error = "this OpenAL has no ALC_SOFT_loopback";
+    return nullptr;
+#else
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         error = "this OpenAL has no ALC_SOFT_loopback";
         return nullptr;
@@ -57,6 +63,7 @@ std::unique_ptr<OpenALBackend> OpenALBackend::openLoopback(int sampleRate, std::
         return nullptr;
     }
     return std::unique_ptr<OpenALBackend>(new OpenALBackend(device, context, true));
+#endif
 }
 
 OpenALBackend::~OpenALBackend() {
@@ -162,8 +169,10 @@ void OpenALBackend::advance(float) {
 std::vector<int16_t> OpenALBackend::render(int frames) {
     std::vector<int16_t> out(static_cast<size_t>(frames) * 2, 0);
     if (!m_loopback || frames <= 0) return out;
+#ifndef __EMSCRIPTEN__
     static auto renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(m_device, "alcRenderSamplesSOFT"));
     if (renderSamples) renderSamples(m_device, out.data(), frames);
+#endif
     return out;
 }
 

@@ -325,6 +325,7 @@ bool Store::save(int lockWaitMs) {
     m_wipePending = false;
     m_backupStale = true;
     clearProblem();
+    if (m_commitHook) m_commitHook();
     return true;
 }
 
@@ -346,6 +347,7 @@ void Store::sceneLoaded() {
     if (r.ok()) {
         m_backupStale = false;
         m_backupWarned = false;
+        if (m_commitHook) m_commitHook();
         return;
     }
     if (!m_backupWarned)
