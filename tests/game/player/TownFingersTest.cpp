@@ -299,3 +299,17 @@ TEST_F(TownFromTheMenu, EveryFullScreenPanelGivesTheLookAndTheJoystickBackWhenIt
         EXPECT_GT(look().cameraPitch, pitch + 1) << "a drag looks again";
     }
 }
+
+TEST(TownEnteredFromTheMenu, RunsTenSecondsCleanWithItsBannerAndTheAdsLoaded) {
+    lt::test::Problems problems;
+    World w;
+    ASSERT_TRUE(lt::test::enterTownFromTheMenu(w, "Hard"));
+    w.stepSeconds(10);
+    Ads& ads = *w.engine().service<Ads>();
+    EXPECT_TRUE(ads.bannerArea());
+    auto* service = w.get<AdMob>("adManager");
+    ASSERT_NE(service, nullptr) << "the menu's ad service came along";
+    EXPECT_TRUE(service->rewardedAd && service->rewardedAd->canShowAd());
+    EXPECT_TRUE(w.log().contains("Banner view loaded an ad"));
+    EXPECT_EQ(problems.lines(), std::vector<std::string>{});
+}
