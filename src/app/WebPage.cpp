@@ -15,6 +15,7 @@
 #include "runtime/core/Engine.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/Transform.h"
 #include "runtime/scene/LevelIds.h"
 #include "runtime/scene/SceneManager.h"
 #include "runtime/store/Store.h"
@@ -103,6 +104,24 @@ EMSCRIPTEN_KEEPALIVE const char* lt_web_rect(const char* id) {
     char buf[160];
     std::snprintf(buf, sizeof buf, "{\"x\":%.2f,\"y\":%.2f,\"w\":%.2f,\"h\":%.2f}", r.min.x / ratio,
                   (height - r.max.y) / ratio, r.size().x / ratio, r.size().y / ratio);
+    p.answer = buf;
+    return p.answer.c_str();
+}
+
+/// Where the level object with this id stands: its world position and Euler angles in degrees, as
+/// JSON {"x":…,"y":…,"z":…,"pitch":…,"yaw":…}; "null" when there is none. For tests that move the
+/// player with real touches.
+EMSCRIPTEN_KEEPALIVE const char* lt_web_transform(const char* id) {
+    using namespace lt;
+    app::Page& p = app::g_page;
+    p.answer = "null";
+    GameObject* o = p.engine ? findLevelObject(p.engine->scene(), id ? id : "") : nullptr;
+    if (!o) return p.answer.c_str();
+    const Vec3 pos = o->transform().position();
+    const Vec3 euler = o->transform().eulerAngles();
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "{\"x\":%.4f,\"y\":%.4f,\"z\":%.4f,\"pitch\":%.3f,\"yaw\":%.3f}", pos.x, pos.y, pos.z,
+                  euler.x, euler.y);
     p.answer = buf;
     return p.answer.c_str();
 }

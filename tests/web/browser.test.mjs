@@ -59,6 +59,28 @@ async function colours(png) {
   }, png.toString('base64'));
 }
 
+/** Tells the page it was hidden or shown, as the browser does for a tab switch or a locked phone. */
+async function setHidden(hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+/** The files the page keeps in IndexedDB (Emscripten's IDBFS database of the progress folder). */
+async function storedFiles() {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/progress');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const q = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+      q.onerror = () => reject(q.error);
+      q.onsuccess = () => { open.result.close(); resolve(q.result); };
+    };
+  }));
+}
+
 async function playReplay(path) {
   await open(path);
   await page.waitForFunction(() => Module.ltResult !== null && Module.ltSaved(),
@@ -101,6 +123,42 @@ describe('the game in a phone browser', () => {
       await page.waitForTimeout(4000);
       await page.screenshot({ path: shots + '/web-town.png' });
     }
+  });
+
+  test('a hidden page saves its progress to IndexedDB at once', async () => {
+    await page.waitForFunction(() => Module.ltSaved(), null, { timeout: 30_000 });
+    const saves = await page.evaluate(() => Module.ltSaves);
+    await setHidden(true);
+    await page.waitForFunction((n) => Module.ltSaves > n && Module.ltSaved(), saves, { timeout: 30_000 });
+    assert.ok((await storedFiles()).includes('/progress/progress.db'), 'the progress file is in IndexedDB');
+    await setHidden(false);
+  });
+
+  test('two fingers at once: the joystick walks while the right half turns the view', async () => {
+    await open('./?level=Yard');
+    await page.waitForTimeout(1500);  // the level's start
+    const where = async () => JSON.parse(await page.evaluate(() => Module.ccall('lt_web_transform', 'string', ['string'], ['player'])));
+    const stick = await waitFor('the joystick', () => rect('joystick'));
+    const viewport = page.viewportSize();
+    const before = await where();
+    // Real touch events with both fingers down together (what a phone sends), not a scripted press.
+    const cdp = await context.newCDPSession(page);
+    const walk = { x: stick.x + stick.w / 2, y: stick.y + stick.h / 2, id: 1 };
+    const look = { x: viewport.width * 0.7, y: viewport.height * 0.5, id: 2 };
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [walk] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [walk, look] });
+    for (let i = 1; i <= 40; i++) {
+      walk.y = stick.y + stick.h / 2 - Math.min(i, 10) * 8;  // the stick pushed forward, then held
+      look.x = viewport.width * 0.7 + i * 4;                 // the look finger drags to the right
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [walk, look] });
+      await page.waitForTimeout(40);
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    const after = await where();
+    const walked = Math.hypot(after.x - before.x, after.z - before.z);
+    const turned = Math.abs(((after.yaw - before.yaw + 540) % 360) - 180);
+    assert.ok(walked > 0.5, 'the player walked ' + walked.toFixed(2) + ' m');
+    assert.ok(turned > 5, 'the view turned ' + turned.toFixed(1) + ' degrees');
   });
 
   test('the Yard\'s replay plays to the fitted lever inside the page', async () => {
