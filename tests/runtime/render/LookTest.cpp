@@ -409,5 +409,33 @@ TEST(Surfaces, TheHighestSurfaceUnderAFootWins) {
     for (const auto& [at, want] : cases) EXPECT_EQ(w.graphics->surfaceAt(at), want) << at.x << "," << at.y << "," << at.z;
 }
 
+// --- Mesh files ------------------------------------------------------------------------------------------
+
+TEST(MeshFiles, BadObjFilesNameTheFileTheLineAndWhatIsValid) {
+    LookAssets a;
+    fs::create_directories(fs::path(a.dir) / "meshes");
+    const std::pair<const char*, const char*> cases[] = {
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n", "meshes/x.obj:4: bad vertex index in \"4\": valid are 1 to 3 (or -1 to -3)"},
+        {"v 0 0 0\nvt 0 0\nf 1/2 1/1 1/1\n", ":3: bad texture index in \"1/2\": valid are 1 to 1"},
+        {"v 0 0\n", ":1: expected three numbers after \"v\""},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\ncurv 0 1 1 2\n", ":4: unknown statement \"curv\"; valid: v, vt, vn, f"},
+        {"v 0 0 0\nv 1 0 0\nf 1 2\n", ":3: a face needs at least three corners"},
+        {"# nothing\n", "no faces"},
+    };
+    RenderWorld w;
+    for (const auto& [text, expect] : cases) {
+        std::ofstream(fs::path(a.dir) / "meshes/x.obj") << text;
+        std::string errors;
+        EXPECT_FALSE(w.load(R"({"objects": [{"id": "x", "components": [{"type": "MeshRenderer", "mesh": "meshes/x.obj"}]}]})", &errors, a.dir));
+        EXPECT_NE(errors.find(expect), std::string::npos) << text << "\n" << errors;
+        EXPECT_NE(errors.find("/objects/0/components/0/mesh"), std::string::npos) << errors;
+    }
+    // Names, groups and materials are read past.
+    std::ofstream(fs::path(a.dir) / "meshes/x.obj") << "o bench\ng seat\nusemtl wood\ns 1\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    std::string errors;
+    EXPECT_TRUE(w.load(R"({"objects": [{"id": "x", "components": [{"type": "MeshRenderer", "mesh": "meshes/x.obj"}]}]})", &errors, a.dir))
+        << errors;
+}
+
 }  // namespace
 }  // namespace lt::test
