@@ -228,7 +228,7 @@ A(o("yardGate",[cube("#6a7078"),c("BoxCollider"),
 A(o("gateSound",[c("AudioSource",playOnAwake=False,spatialBlend=0.6),
                  c("GateAudio",gateSound={"ref":"#gateSound","component":"AudioSource"},GateOpenClip="audio/gate.wav")],
     position=[-22,1.5,38.25]))
-A(inst("bigCrate","SmallLightObstacle",[-50,1.1,38.25],scale=[2.2,2.2,2.2],comment="blocks the gap in the yard's inner fence; too heavy to carry until shrunk",
+A(inst("bigCrate","SmallLightObstacle",[-50,0,38.25],scale=[2.2,2.2,2.2],comment="blocks the gap in the yard's inner fence; too heavy to carry until shrunk",
        overrides={"crate":{"components":[{"type":"MakeObjectSmall","WarningText":"#/warningLine"}]}}))
 A(item("trainPart","TrainPart",[-60,0.15,40],[1.4,0.15,0.3],"#8a8a8a",grab=[1,3,3]))
 for k,(x,z) in enumerate([(-30,34),(-36,44),(-64,34),(-58,45)]): A(solid("yardCrate%d"%k,[x,0.6,z],[1.2,1.2,1.2],"#4a3a28",layer="Default"))
@@ -424,7 +424,9 @@ def key_shape(prefix):
             o(prefix+"Blade",[c("MeshRenderer", mesh="cube", material=GOLD)],position=[0.05,0,0],scale=[0.22,0.04,0.03]),
             o(prefix+"Tooth0",[c("MeshRenderer", mesh="cube", material=GOLD)],position=[0.11,-0.04,0],scale=[0.03,0.06,0.03]),
             o(prefix+"Tooth1",[c("MeshRenderer", mesh="cube", material=GOLD)],position=[0.15,-0.04,0],scale=[0.03,0.06,0.03])]
-A(o("yardKey",[c("BoxCollider", size=[0.6,0.4,0.3], center=[0.02,0,0]),c("Rigidbody", mass=0.2, isKinematic=True)],
+# Its collider is larger than the key for the view ray, yet lower than a step when it lies on the
+# ground (0.25 m), so a key put down in a doorway never blocks the way.
+A(o("yardKey",[c("BoxCollider", size=[0.5,0.25,0.3], center=[0.02,0,0]),c("Rigidbody", mass=0.2, isKinematic=True)],
     name="Yard gate key",tag="ElectricityDoorKey",layer="Item",active=False,children=key_shape("yardKey"),
     comment="the drink machine's item, kept hidden: the machine shows a copy on its tray"))
 A(inst("drinkMachine","DrinkMachine",at(*STORE,[-2.5,0,2.8]),yaw=STORE[1],tag="Interactable",comment="its one item: the rail yard's gate key",
