@@ -2,6 +2,9 @@
 //   BM_UpdateDispatch/N     one frame of N trivial components through Engine::frame
 //   BM_PlainVirtualLoop/N   the floor: the same N components' update calls through a plain vector
 //   BM_LoadLevel/N          prepare + build a level of N objects with a component each
+//   BM_StartLookups/N       load a level of N components that each look up three types in their start
+//                           step (one of them absent, as a level without that manager has it), and run
+//                           the first frame: the lookups must not cost N per component
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -25,7 +28,24 @@ public:
     static void describe(Describe<Spinner>& d) { d.field("speed", &Spinner::speed); }
 };
 
-void registerTypes() { TypeRegistry::global().add<Spinner>("Spinner"); }
+/// Looks, in its start step, for the scene's single instances as game components do.
+class Seeker : public Component {
+public:
+    int found = 0;
+    void start() override;
+};
+class Manager : public Component {};
+class Absent : public Component {};
+void Seeker::start() {
+    found = (scene().findObjectOfType<Manager>() != nullptr) + (scene().findObjectOfType<Absent>() != nullptr) +
+            (scene().findObjectOfType<Spinner>() != nullptr);
+}
+
+void registerTypes() {
+    TypeRegistry::global().add<Spinner>("Spinner");
+    TypeRegistry::global().add<Seeker>("Seeker");
+    TypeRegistry::global().add<Manager>("Manager");
+}
 
 void BM_UpdateDispatch(benchmark::State& state) {
     Engine e;
@@ -71,6 +91,26 @@ void BM_LoadLevel(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadLevel)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_StartLookups(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Json objects = Json::array();
+    for (int i = 0; i < n; ++i) objects.push_back({{"id", "s" + std::to_string(i)}, {"components", {{{"type", "Seeker"}}}}});
+    // The manager and the spinner come last, as a player placed after the collectibles would.
+    objects.push_back({{"id", "manager"}, {"components", {{{"type", "Manager"}}, {{"type", "Spinner"}}}}});
+    const Json level = {{"objects", objects}};
+    for (auto _ : state) {
+        Engine e;
+        PrepareResult r = prepareLevel({"", "bench.json", "Bench", &level});
+        if (!r.ok() || !buildLevel(*r.level, e)) state.SkipWithError("level failed to load");
+        e.frame(0.001f);  // every start step
+        state.PauseTiming();
+        e.scene().clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_StartLookups)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -78,7 +78,7 @@ std::unique_ptr<Engine> makeEngine(const EngineSetup& setup, const Project& proj
     }
     std::string storeError;
     e.addService(Store::open(setup.dataDir, storeError));
-    e.addService(std::make_unique<App>(e, App::Setup{setup.headless, setup.offline}));
+    e.addService(std::make_unique<App>(e, App::Setup{setup.headless, setup.offline, setup.interactive}));
     return engine;
 }
 

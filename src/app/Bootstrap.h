@@ -14,6 +14,7 @@ struct EngineSetup {
     bool headless = true;         ///< no window, GPU or sound device
     bool deterministic = true;    ///< background loads are waited for at the next frame
     bool offline = false;         ///< the network is reported unreachable
+    bool interactive = false;     ///< a player is at the window (not a run of N frames)
     int width = 1280;             ///< screen size in pixels (the window's, or the headless screen's)
     int height = 720;
 };

@@ -20,9 +20,13 @@ usage: lasttrain [options]
   --assets DIR          the assets folder (default: the one the game was built with)
   --replay FILE         play a script of input events and expectations; exit 0 when all are met
   --record FILE         write this session's input as a script
-  --autoplay            play the level's demo (assets/demos/NAME.replay; the town's opening by
-                        default) through the on-screen controls, with seed 1 unless --seed is
-                        given; exit 0 when it plays through
+  --autoplay            a bot plays the game through from the main menu with the on-screen controls
+                        (each level's plan: assets/levels/NAME.goals.json), in real time in a window;
+                        seed 1 unless --seed is given, a fresh temporary data folder unless
+                        --data-dir is; exit 0 when it reaches the end, 1 naming the goal it was stuck at
+  --mode MODE           the difficulty the bot picks in the menu: Easy (default), Medium or Hard
+  --demo                play the level's recorded demo (assets/demos/NAME.replay; the town's opening
+                        by default) through the on-screen controls, with seed 1 unless --seed is given
   --screenshot FILE     after --frames N (or a --replay that ends sooner), write the last frame as a PNG
   --size WxH            window size in pixels (default 1280x720)
   --quality N           graphics quality 0-4 for this run
@@ -50,6 +54,12 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
         value = argv[++i];
+        // An empty value would quietly mean "none" (the main menu for --level, no script for --replay).
+        if (value.empty()) {
+            error = flag + " needs a value, and \"\" is empty" +
+                    (flag == "--level" ? std::string(": name a level of assets/levels/ (--level Town)") : std::string());
+            return false;
+        }
         return true;
     };
     for (int i = 1; i < argc; ++i) {
@@ -59,9 +69,16 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         else if (a == "--headless") o.headless = true;
         else if (a == "--print-schema") o.printSchema = true;
         else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--demo") o.demo = true;
         else if (a == "--offline") o.offline = true;
         else if (a == "--level") {
             if (!need(i, a, o.level)) return false;
+        } else if (a == "--mode") {
+            if (!need(i, a, o.mode)) return false;
+            if (o.mode != "Easy" && o.mode != "Medium" && o.mode != "Hard") {
+                error = "--mode needs Easy, Medium or Hard, found \"" + o.mode + "\"";
+                return false;
+            }
         } else if (a == "--data-dir") {
             if (!need(i, a, o.dataDir)) return false;
         } else if (a == "--assets") {
@@ -117,7 +134,13 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.width = w;
             o.height = h;
         } else if (a == "--validate") {
-            while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) o.validate.emplace_back(argv[++i]);
+            while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) {
+                if (!*argv[i + 1]) {
+                    error = "--validate needs level files, and \"\" is empty";
+                    return false;
+                }
+                o.validate.emplace_back(argv[++i]);
+            }
             if (o.validate.empty()) {
                 error = "--validate needs at least one level file";
                 return false;
@@ -127,8 +150,16 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
     }
-    if (o.autoplay && !o.replay.empty()) {
-        error = "--autoplay plays the level's own demo: leave out --replay, or leave out --autoplay";
+    if ((o.autoplay || o.demo) && !o.replay.empty()) {
+        error = std::string(o.autoplay ? "--autoplay" : "--demo") + " plays by itself: leave out --replay";
+        return false;
+    }
+    if (o.autoplay && o.demo) {
+        error = "--autoplay (the bot) and --demo (a recorded demo) are two ways to watch: choose one";
+        return false;
+    }
+    if (!o.mode.empty() && !o.autoplay) {
+        error = "--mode is the difficulty the bot picks in the menu: it goes with --autoplay";
         return false;
     }
     return true;

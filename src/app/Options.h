@@ -19,7 +19,9 @@ struct Options {
     float dt = 1.0f / 60.0f;           ///< --dt S: fixed frame time of headless runs
     std::string replay;
     std::string record;
-    bool autoplay = false;
+    bool autoplay = false;             ///< --autoplay: the bot plays the game through
+    bool demo = false;                 ///< --demo: the level's recorded demo plays
+    std::string mode;                  ///< --mode: the difficulty the bot picks in the menu
     std::string screenshot;
     int width = 1280;
     int height = 720;

@@ -13,7 +13,9 @@
 
 #include "app/Bootstrap.h"
 #include "app/Options.h"
+#include "bot/Bot.h"
 #include "game/state/ProgressKeys.h"
+#include "runtime/app/App.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
 #include "runtime/input/Input.h"
@@ -35,8 +37,11 @@ int validateFiles(const app::Options& o, const std::string& assetsDir) {
     int bad = 0;
     for (const std::string& f : o.validate) {
         const PrepareResult r = prepareLevel({assetsDir, f, {}, nullptr});
+        for (const LevelError& w : r.warnings)
+            std::printf("%s: %s: warning: %s\n", w.file.c_str(), w.pointer.empty() ? "/" : w.pointer.c_str(), w.message.c_str());
         if (r.ok()) {
-            std::printf("%s: ok (%zu objects)\n", f.c_str(), preparedObjectCount(*r.level));
+            std::printf("%s: ok (%zu objects%s)\n", f.c_str(), preparedObjectCount(*r.level),
+                        r.warnings.empty() ? "" : (", " + std::to_string(r.warnings.size()) + " warning(s)").c_str());
         } else {
             ++bad;
             std::fputs(r.errorText().c_str(), stdout);
@@ -46,7 +51,7 @@ int validateFiles(const app::Options& o, const std::string& assetsDir) {
     return bad ? 1 : 0;
 }
 
-/// assets/demos/LEVEL.replay, the demo that --autoplay plays; empty, with the demos there are named
+/// assets/demos/LEVEL.replay, the demo that --demo plays; empty, with the demos there are named
 /// in `error`, when the level has none.
 std::string demoPath(const std::string& assetsDir, const std::string& level, std::string& error) {
     const fs::path dir = fs::path(assetsDir) / "demos";
@@ -59,7 +64,7 @@ std::string demoPath(const std::string& assetsDir, const std::string& level, std
     std::sort(names.begin(), names.end());
     std::string list;
     for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
-    error = "--autoplay: level \"" + level + "\" has no demo (" + file.string() + "); levels with one: " +
+    error = "--demo: level \"" + level + "\" has no demo (" + file.string() + "); levels with one: " +
             (list.empty() ? "none" : list);
     return {};
 }
@@ -112,14 +117,16 @@ bool openDisplay(const app::Options& o) {
     return false;
 }
 
-/// The windowed frame loop: SDL events go to the input service; the game pauses (no frames stepped)
-/// and the store commits while the app is in the background or has lost focus; closing the window
-/// quits; F3 switches the debug view. --frames N stops after N frames of the fixed --dt, and
-/// --screenshot writes the last frame drawn (the N-th, or the last one of a replay that ends sooner).
+/// The windowed frame loop: SDL events go to the input service and to the app service (which saves
+/// the store at once when the app goes to the background, loses focus, is warned of low memory or is
+/// terminated, and quits when the window closes); the game pauses (no frames stepped) while the app is
+/// in the background or has lost focus; F3 switches the debug view. --frames N stops after N frames of
+/// the fixed --dt, and --screenshot writes the last frame drawn (the N-th, or the last one of a replay
+/// that ends sooner).
 int runWindowed(Engine& engine, const app::Options& o) {
     auto* renderer = engine.service<Renderer>();
     auto* input = engine.service<Input>();
-    auto* store = engine.service<Store>();
+    auto* app = engine.service<App>();
     auto screenSize = [&] {
         int w = 0, h = 0;
         renderer->window().drawableSize(w, h);
@@ -127,10 +134,6 @@ int runWindowed(Engine& engine, const app::Options& o) {
     };
     screenSize();
     bool paused = false;
-    auto pause = [&](bool on) {
-        if (on && !paused && store) store->commit();
-        paused = on;
-    };
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
     auto last = started;
@@ -141,12 +144,11 @@ int runWindowed(Engine& engine, const app::Options& o) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             if (input) input->handleEvent(ev);
+            if (app) app->handleEvent(ev);
             switch (ev.type) {
-                case SDL_QUIT:
-                case SDL_APP_TERMINATING: engine.requestQuit(); break;
                 case SDL_APP_WILLENTERBACKGROUND:
-                case SDL_APP_DIDENTERBACKGROUND: pause(true); break;
-                case SDL_APP_DIDENTERFOREGROUND: pause(false); break;
+                case SDL_APP_DIDENTERBACKGROUND: paused = true; break;
+                case SDL_APP_DIDENTERFOREGROUND: paused = false; break;
                 case SDL_KEYDOWN:  // F3: the debug view (colliders, triggers, navmesh)
                     if (ev.key.keysym.scancode == SDL_SCANCODE_F3 && !ev.key.repeat) engine.setDebugView(!engine.debugView());
                     break;
@@ -154,10 +156,10 @@ int runWindowed(Engine& engine, const app::Options& o) {
                     switch (ev.window.event) {
                         case SDL_WINDOWEVENT_FOCUS_LOST:
                         case SDL_WINDOWEVENT_MINIMIZED:
-                        case SDL_WINDOWEVENT_HIDDEN: pause(true); break;
+                        case SDL_WINDOWEVENT_HIDDEN: paused = true; break;
                         case SDL_WINDOWEVENT_FOCUS_GAINED:
                         case SDL_WINDOWEVENT_RESTORED:
-                        case SDL_WINDOWEVENT_SHOWN: pause(false); break;
+                        case SDL_WINDOWEVENT_SHOWN: paused = false; break;
                         case SDL_WINDOWEVENT_SIZE_CHANGED: screenSize(); break;
                     }
                     break;
@@ -230,11 +232,17 @@ int main(int argc, char** argv) {
     }
     if (!o.headless && !openDisplay(o)) return 2;
 
-    const std::string dataDir = o.dataDir.empty() ? Store::defaultDataDir() : o.dataDir;
+    // The bot plays on fresh progress of its own unless told where: a player's saves stay untouched.
+    std::string botDataDir;
+    if (o.autoplay && o.dataDir.empty()) {
+        std::string tmpl = (fs::temp_directory_path() / "lasttrain-autoplay-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) botDataDir = tmpl;
+    }
+    const std::string dataDir = !botDataDir.empty() ? botDataDir : o.dataDir.empty() ? Store::defaultDataDir() : o.dataDir;
     LogFile logFile(dataDir);
-    // A demo plays the same every time: --autoplay seeds the random source with 1 unless --seed says.
+    // A demo or the bot plays the same every time: seed 1 unless --seed says.
     Random::seed(o.seed ? *o.seed
-                        : o.autoplay ? 1ull
+                        : o.autoplay || o.demo ? 1ull
                                      : static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
     app::EngineSetup setup;
@@ -243,6 +251,7 @@ int main(int argc, char** argv) {
     setup.headless = o.headless;
     setup.deterministic = true;
     setup.offline = o.offline;
+    setup.interactive = !o.headless && !o.frames;
     setup.width = o.width;
     setup.height = o.height;
     auto engine = app::makeEngine(setup, project, err);
@@ -257,12 +266,12 @@ int main(int argc, char** argv) {
     }
     auto* scenes = engine->service<SceneManager>();
     std::string first = o.level.empty() ? (project.scenes.empty() ? "MainMenu" : project.scenes.front()) : o.level;
-    if (o.autoplay) {
+    if (o.demo) {
         // The level's demo: the first level after the menu unless --level names another.
         if (o.level.empty()) first = project.scenes.size() > 1 ? project.scenes[1] : first;
         // Only a level of the build list names a demo file.
         if (std::find(project.scenes.begin(), project.scenes.end(), first) == project.scenes.end()) {
-            std::fprintf(stderr, "lasttrain: --autoplay: \"%s\" is not a level of the build list\n", first.c_str());
+            std::fprintf(stderr, "lasttrain: --demo: \"%s\" is not a level of the build list\n", first.c_str());
             return 2;
         }
         o.replay = demoPath(assetsDir, first, err);
@@ -279,10 +288,21 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // --autoplay: the bot plays from the first scene on with the on-screen controls.
+    std::unique_ptr<bot::Bot> player;
+    if (o.autoplay) player = std::make_unique<bot::Bot>(*engine, bot::Bot::Options{assetsDir, o.mode.empty() ? "Easy" : o.mode, true});
+    auto finish = [&] {
+        const int rc = player ? player->finish() : replay->finish();
+        player.reset();
+        std::error_code ec;
+        if (!botDataDir.empty()) fs::remove_all(botDataDir, ec);
+        return rc;
+    };
+
     if (!o.headless) {
         const int rc = runWindowed(*engine, o);
         engine->shutdown();
-        return rc ? rc : replay->finish();
+        return rc ? rc : finish();
     }
 
     // Headless runs step a fixed frame time, so the same seed and input play the same every time.
@@ -293,5 +313,5 @@ int main(int argc, char** argv) {
         ++frame;
     }
     engine->shutdown();
-    return replay->finish();
+    return finish();
 }

@@ -33,7 +33,8 @@ protected:
 TEST_F(ShippedAssets, EveryLevelLoads) {
     int levels = 0;
     for (const auto& e : fs::directory_iterator(fs::path(LT_ASSETS_DIR) / "levels")) {
-        if (e.path().extension() != ".json") continue;
+        // NAME.goals.json beside a level is the bot's plan for it (tests/bot), no level.
+        if (e.path().extension() != ".json" || e.path().stem().extension() == ".goals") continue;
         ++levels;
         const PrepareResult r = prepareLevel({LT_ASSETS_DIR, e.path().string(), e.path().stem().string(), nullptr});
         EXPECT_TRUE(r.ok()) << r.errorText();

@@ -74,8 +74,8 @@ def keypad_locker():
               children=[o("leaf2", [cube("#5b3a29"), c("BoxCollider")], position=[-0.75, 1.5, 0], scale=[1.5, 3, 0.12], layer="Wall")])]
         + [code_lamp(k, -0.75 + 0.5 * k) for k in range(4)]
         + [o("keypadCanvas", [c("Canvas", referenceResolution=[1920, 1080], matchWidthOrHeight=0.5)], children=[
-            ui("keypad", [0.5, 0.5], [1400, 0], [600, 1000],
-               [c("Image", color="#202329e6"),
+            ui("keypad", [0.5, 0.5], [2600, 0], [600, 1000],
+               [c("ModalPanel"), c("Image", color="#202329e6"),
                 c("Animator", parameters=["Slide"], rules=[{"when": "Slide", "position": [0, 0, 0], "duration": 0.4}]),
                 c("LockerButtons")],
                children=[text("keyScreen", [0.5, 0.5], [0, 390], [520, 120], "", fs=72),

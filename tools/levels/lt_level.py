@@ -89,19 +89,23 @@ def audio(jumpscare, keypad, big_door):
                JumpscarePos="#"+jumpscare, KeypadPos="#"+keypad, bigDoorPos="#"+big_door)])]
 
 # --- The screen ----------------------------------------------------------------------------------
-STRING_A=["Collect 10 Yorbcakes","Basement open: find the saw","Glass broken: take the basement key","Plug fitted",
-          "Switch lever fitted","Puzzle gate opened","Box cut open: take the gate card","Platform gate open: find the railway part",
-          "Railway part fitted: bring the train's lever","Lever fitted: the last train is ready"]
+# Slots 3, 4 and 9 are announced while their item may still be missing (at the socket, at the switch
+# box, at the train's start button), so they say what to do; the others as their step is done.
+STRING_A=["Collect 10 Yorbcakes","Basement open: find the saw","Glass broken: take the basement key","Find the plug and fit it into its socket",
+          "Find the switch lever and fit it into the switch box","Yard gate open: get past the crate to the railway part",
+          "Box cut open: take the gate card","Platform gate open: find the railway part",
+          "Railway part fitted: bring the train's lever","Find the train's lever and put it into the cab"]
 
 def end_screen(id, colour, title, width, title_size, restart_label, extra=()):
-    return ui(id,[0,0],[0,0],[0,0],[c("Image", color=colour)],amax=[1,1],active=False,
+    return ui(id,[0,0],[0,0],[0,0],[c("Image", color=colour), c("ModalPanel")],amax=[1,1],active=False,
        children=[text(id.replace("Screen","Title"),[0.5,0.5],[0,160],[width,120],title,fs=title_size),
                  panel_button(id.replace("Screen","Restart"),[-220,-60],restart_label,onClick=[call("session","GameManager","RestartBtn")]),
                  panel_button(id.replace("Screen","Menu"),[220,-60],"Main menu",onClick=[call("session","GameManager","MainMenuBtn")])]+list(extra))
 
 def pause_panel(extra=()):
-    """The pause panel "settingsPanel": Back, Main menu, Start afresh (and `extra` rows)."""
-    return ui("settingsPanel",[0,0],[0,0],[0,0],[c("Image", color="#101520f0")],amax=[1,1],active=False,
+    """The pause panel "settingsPanel": Back, Main menu, Start afresh (and `extra` rows); game time
+    stands still while it is up."""
+    return ui("settingsPanel",[0,0],[0,0],[0,0],[c("Image", color="#101520f0"), c("ModalPanel", pausesGame=True)],amax=[1,1],active=False,
        children=[text("settingsTitle",[0.5,0.5],[0,300],[800,100],"Paused",fs=56),
                  panel_button("settingsBack",[-220,-40],"Back",onClick=[call("uiElements","UIElements","Back")]),
                  panel_button("settingsMenu",[220,-40],"Main menu",onClick=[call("uiElements","UIElements","MainMenu")]),

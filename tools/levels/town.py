@@ -219,15 +219,16 @@ for id,pos,sc in [("yardFenceS",[-46,1.5,30.5],[48,3,0.2]),("yardFenceW",[-70,1.
                   ("yardInnerN",[-50,1.5,43.75],[0.2,3,8.5]),("yardInnerS",[-50,1.5,33.75],[0.2,3,6.5])]:
     A(solid(id,pos,sc,"#3a3a42"))
 # The key gate slides aside on "openDoor"; it stays shut and warns until the yard key has been taken up.
+# It is the puzzle gate of objective line 5, which it crosses off as it opens.
 A(o("yardGate",[cube("#6a7078"),c("BoxCollider"),
                 c("Animator",parameters=["openDoor"],rules=[{"when":"openDoor","position":[-22,1.5,40.6],"duration":0.8}]),
-                c("CompoundGate",LgateOpen={"ref":"#yardGate","component":"Animator"},needKey=True,
+                c("CompoundGate",LgateOpen={"ref":"#yardGate","component":"Animator"},needKey=True,isPuzzleDoor=True,
                   warning="The gate is locked: find its key")],
     layer="Wall",tag="Interactable",position=[-22,1.5,38.25],scale=[0.3,3,2.5],comment="the rail yard's key gate"))
 A(o("gateSound",[c("AudioSource",playOnAwake=False,spatialBlend=0.6),
                  c("GateAudio",gateSound={"ref":"#gateSound","component":"AudioSource"},GateOpenClip="audio/gate.wav")],
     position=[-22,1.5,38.25]))
-A(inst("bigCrate","SmallLightObstacle",[-50,1.1,38.25],scale=[2.2,2.2,2.2],comment="blocks the gap in the yard's inner fence",
+A(inst("bigCrate","SmallLightObstacle",[-50,1.1,38.25],scale=[2.2,2.2,2.2],comment="blocks the gap in the yard's inner fence; too heavy to carry until shrunk",
        overrides={"crate":{"components":[{"type":"MakeObjectSmall","WarningText":"#/warningLine"}]}}))
 A(item("trainPart","TrainPart",[-60,0.15,40],[1.4,0.15,0.3],"#8a8a8a",grab=[1,3,3]))
 for k,(x,z) in enumerate([(-30,34),(-36,44),(-64,34),(-58,45)]): A(solid("yardCrate%d"%k,[x,0.6,z],[1.2,1.2,1.2],"#4a3a28",layer="Default"))
@@ -283,38 +284,114 @@ A(inst("cutScene","CutScene",[0,0,-38],comment="the barrier at z = -34 spans the
                                          "enemyPolice2":"#/police2","enemyPolice3":"#/police3","enemyPolice4":"#/police4"}],"layer":"Trigger"},
                   "actor":{"position":[8,1,2],"components":[{"type":"Animator","rules":[{"when":"CutScene1","position":[-8,1,2],"rotation":[0,-90,0],"duration":4,"ease":"linear"}]}]},
                   "walls":{"scale":[150,3,0.4],"layer":"Wall"}}))
-POLICE=[("policeMain",[0,0,-20],[(-3,-15),(3,-5),(-3,5),(3,15)]),("police1",[-22,0,0],[(-15,-2),(-5,2),(5,-2),(12,2)]),
+# Each officer is released at the farthest of its points that the player can neither see nor reach
+# within 20 m (EnemyAi.startClearance), so every beat has one such point as seen from the cut scene's
+# zone: the main patrol's behind H2, the Hard officer's behind H1 and H4.
+POLICE=[("policeMain",[0,0,-20],[(-24,-4),(3,0),(-3,14),(4,28)]),("police1",[-22,0,0],[(-15,-2),(-5,2),(5,-2),(12,2)]),
         ("police2",[22,0,26],[(-14,-2),(-4,2),(6,-2),(16,2)]),("police3",[-12,0,26],[(-14,-2),(-4,2),(6,-2),(12,2)]),
-        ("police4",[0,0,-50],[(-3,-8),(3,-2),(-3,4),(3,10)])]
+        ("police4",[0,0,-50],[(-22,-6),(0,-8),(22,-6),(0,2)])]
 for id,pos,pts in POLICE: A(inst(id,"ChaserEnemy",pos,active=False,overrides=patrol(pts)))
-A(inst("watcher","ConeViewPatroller",[-36,0,39],comment="the rail yard's watcher"))
-A(inst("monster","BellMonster",[50,0,-8],comment="the park's bell monster",
-       overrides={"s0":{"position":[-10,0,-10]},"s1":{"position":[10,0,-10]},"s2":{"position":[14,0,-2]},"s3":{"position":[-10,0,10]}}))
-A(inst("thrower","ProjectilePatroller",[7,0,19],comment="the store's stone thrower"))
+# The yard's watcher keeps to the east half of the yard: its spots lie at least 12 m from the one gap
+# in the inner fence (x = -50), so the way to the railway part is never stood in, and 8 m from where
+# the portal door's second door may open, so nobody steps out into its arms.
+A(inst("watcher","ConeViewPatroller",[-36,0,39],comment="the rail yard's watcher: a threat, caught by walking into it",
+       overrides={"p0":{"position":[10,0,-7]},"p1":{"position":[0,0,-6]},"p2":{"position":[12,0,8]},"p3":{"position":[5,0,-7]}}))
+# The bell monster wanders the south-east corner of the woods, 16 m and more from the shed with the
+# axe, the portal gadget, the well and the height scaler, so the ways to them stay clear of it.
+A(inst("monster","BellMonster",[66,0,-40],comment="the park's bell monster, in the south-east of the woods",
+       overrides={"s0":{"position":[-4,0,-4]},"s1":{"position":[4,0,-6]},"s2":{"position":[5,0,6]},"s3":{"position":[-3,0,4]}}))
+A(inst("thrower","ProjectilePatroller",[7,0,19],comment="scenery: a figure loitering by the store that never turns on the player",
+       components=[{"type":"enemyPaterolling","sightRange":0,"attackRange":0,"projectile":None}]))
 A(inst("platformWalk","WaypointWalker",[-20,0.2,52],comment="walks the platform's length",
        overrides={"w0":{"position":[0,0,-1.5]},"w1":{"position":[26,0,-1.5]},"w2":{"position":[26,0,1.5]},"w3":{"position":[0,0,1.5]}}))
 A(inst("woodsWalker","RandomWalker",[58,0,-27],active=False,comment="asleep in the woods by the shed until the player passes the park entrance"))
 A(inst("parkGate","GateZone",[31,0,0],yaw=90,comment="the park gate opens by itself as the player walks up the cross street"))
-A(solid("parkFenceN",[31,1,6],[0.2,2,9],"#3a3a32"))
-A(solid("parkFenceS",[31,1,-6],[0.2,2,9],"#3a3a32"))
+# The park's fence closes it all round, so that its gate is the way in: along x = 31 from the station
+# road down to the town's south edge (the gate in it at z = 0), and along the road's south side to the
+# east edge. The well, the shrink hole and the height scaler lie inside it.
+A(solid("parkFenceN",[31,1,11.5],[0.2,2,20],"#3a3a32"))
+A(solid("parkFenceS",[31,1,-38.25],[0.2,2,73.5],"#3a3a32"))
+A(solid("parkFenceRoad",[53,1,21.5],[44,2,0.2],"#3a3a32"))
+# A player who climbs the cellar's ladder out beside the well is inside the park's fence: the gate
+# opens for them too, so the park never shuts them in.
+A(zone("parkGateInside",[36,1.5,-38],[3,3,3],[c("OntriggerEnter", text="#/parkGate/message", doorAnim1=ref("parkGate/gate","Animator"),
+                                               audio=ref("parkGate/gateSound","AudioSource"), clip="audio/gate.wav")]))
 A(inst("parkEntrance","EnemyReleaseZone",[33,1,0],layer="Trigger",comment="the woods walker wakes and the shed's lamp goes out",
        components=[{"type":"BoxCollider","size":[3,3,8]},{"type":"TurnOnGrumlo","turnOnEnemy":"#/woodsWalker","turnOffObject":"#/shedLamp"}]))
 A(inst("basementScare","JumpScareZone",[-57.5,CELLAR,0.5],yaw=-90,comment="at the foot of the ramp the figure waits in the cellar",
        overrides={"zone":{"layer":"Trigger","components":[{"type":"JumpScareTrigger","Player":"#/player"}]},
                   "figure":{"components":[{"type":"JumpScareTrigger","Player":"#/player"}]}}))
-A(inst("shelterTv","Television",[10.5,1.0,-67.7],yaw=180,overrides={"zone":{"layer":"Trigger"}}))
+# The bus shelter's television shows the station live while the player stands in front of it: the
+# last train waiting at the platform. Its camera rides under the screen, so that it draws only while
+# the screen is on; placed far off in the screen's frame (the set faces south, its screen is 0.6 high).
+TV=[9.0,1.0,-67.7]  # between the shelter's two see-through portals, on its back wall
+TV_CAM=[12,2.5,50.5]  # north of the platform fence, level, looking at the train
+_sx,_sy,_sz=TV[0],TV[1]+0.65,TV[2]+0.16   # the screen's middle (the set is turned half round)
+TV_SCREEN={"width":320,"height":192}
+A(inst("shelterTv","Television",TV,yaw=180,overrides={"zone":{"layer":"Trigger"},
+       "tvTxt":{"components":[{"type":"MeshRenderer","material":{"_Color":"#ffffff","_EmissionColor":"#181818"}},
+                              {"type":"RenderTextureView","texture":TV_SCREEN}],
+                "children":[o("tvCamera",[c("Camera", fieldOfView=50, nearClipPlane=0.3, farClipPlane=60, targetTexture=TV_SCREEN)],
+                              position=[round(-(TV_CAM[0]-_sx),3),round((TV_CAM[1]-_sy)/0.6,3),round(-(TV_CAM[2]-_sz),3)],
+                              rotation=[0,180,0],scale=[1,round(1/0.6,4),1],
+                              comment="at the station: the train on the television"),
+                            o("tvLight",[c("Light", lightType="Spot", color="#fff0d0", intensity=2.4, range=16, spotAngle=60)],
+                              position=[round(-(TV_CAM[0]-_sx),3),round((TV_CAM[1]+1-_sy)/0.6,3),round(-(TV_CAM[2]-_sz),3)],
+                              rotation=[0,180,0],scale=[1,round(1/0.6,4),1])]}}))
 TUTORIALS=[("moveHelp","Drag the joystick on the left to walk. Drag on the right half of the screen to look around.",-63),
            ("pickHelp","Look at an item and press Pick to carry it; press Pick again to drop it.",-57),
            ("objectiveHelp","Press Tasks (top left) to see what is still to do.",-51),
-           ("interactHelp","Hold Collect while you look at a door, a box or a cake to use it. Collect a gadget to keep it in your Bag (left edge).",-45)]
+           ("interactHelp","Press Collect while you look at a door, a box, a coin or a cake to open it or take it.",-45)]
 for id,lesson,z in TUTORIALS:
     A(inst(id,"TutorialPanel",[0,0,0],overrides={"text":{"components":[{"type":"Text","text":lesson}]}}))
     A(inst(id+"Zone","TutorialZone",[0,1,z],layer="Trigger",components=[{"type":"TutorialTrigger","TutorialUI":"#/%s/panel"%id},{"type":"BoxCollider","size":[10,3,3]}]))
-A(inst("hints","HintPanel",[0,0,0],overrides={"hintsButton":{"position":[-420,-70,0]}}))
+# Lessons where the player first needs a control: Use at the drawers, the Bag at the gadgets, Door at
+# the portal door, Ride at the bicycle, Hints at the hint zones (each given once, wherever first met).
+LESSONS=[("useHelp","Press Use while you look at a drawer to open it, and again to shut it. Some drawers hide a Yorbcake.",
+          [([-15.3,1,-47.2],[2.4,3,2.4]),([15.3,1,-42.8],[2.4,3,2.4]),([15.3,1,-25.8],[2.4,3,2.4])]),
+         ("bagHelp","Press Collect at a gadget to put it in your Bag (the Bag button, left). In the Bag, tap a gadget to choose it, then: "
+                    "hold Use with the shrink or the grow light while you look at a thing; tap Use with the height scaler to grow tall, and again "
+                    "to come back down.",
+          [([-66,CELLAR+1,0.5],[2.4,2.5,2.4]),([15,1,-28.4],[2.4,3,2.2]),([45,1,-37],[3,3,3])]),
+         ("doorHelp","The portal door: press Collect to put it in your Bag. Then Door (top right), or Use with it chosen in the Bag, opens "
+                     "a door ahead of you that leads to the rail yard's gate.",[([49.2,1,-24.5],[3,3,3])]),
+         ("rideHelp","Ride (top right) gets you on the bicycle and off again. Riding, the pad drives it: Pedal, Back, Brake, Left and Right.",
+          [([-7.5,1,6],[4,3,4])]),
+         ("hintsHelp","Stuck here? Tap Hints (top right) and watch a short ad: you get help for this place.",[])]
+for id,lesson,zones in LESSONS:
+    A(inst(id,"TutorialPanel",[0,0,0],overrides={"text":{"components":[{"type":"Text","text":lesson}]}}))
+    for k,(pos,size) in enumerate(zones):
+        A(inst("%sZone%d"%(id,k),"TutorialZone",pos,layer="Trigger",components=[{"type":"TutorialTrigger","TutorialUI":"#/%s/panel"%id},{"type":"BoxCollider","size":size}]))
+# Hints: each walkthrough, once earned, shows its steps and a live picture from a camera at the place
+# (hidden until then: only the one shown draws); the build sets no video links.
+WALKTHROUGHS=[
+    ("The train track","The railway part lies in the rail yard, behind the big crate in the gap of the inner fence. Fit the switch lever (H2) and "
+     "the plug (the store's back room) at the power wall behind the store, buy the yard gate key at the store's drink machine for 20 coins "
+     "and open the yard's key gate with Collect. Shrink the crate with the shrink light from the basement (in the Bag, hold Use), take the "
+     "part and press Put at the gap in the line.",[-40,4,51],[25,0]),
+    ("The train's lever","The lever is in the keypad locker in house H3. Its code hangs here, under the station clock: four lamps, read left "
+     "to right; each lamp's colour and dots match one key of the keypad. Then take the lever to the train's cab and press Put beside it.",
+     [40,3.2,25.6],[-12,0]),
+    ("The gate card","The gate card is in the nailed box in the old house's basement. Take the axe from the park's shed, break the fire-box "
+     "glass on the station hall's west wall with Collect, take the basement key and open the basement door. Pick the saw from the cellar's "
+     "table, cut the box open with Collect, take the card and press Put at the platform gate.",[-62.5,CELLAR+2,1.0],[19,-45]),
+    ("The last step","Hand in all ten Yorbcakes here in the station hall, with the railway part and the lever in place. Cakes hide in the "
+     "drawers of H1, H4 and H5 (Use), on the basement shelf, by the park's pond, on the tall post by the height scaler, on a yard crate, on "
+     "the platform, in the park's shed and, shrunk to a crumb, beside the grow light in H5.",[40,4.5,32],[32,0])]
+# One render texture each: a level names a texture by its descriptor, so each is a pixel narrower.
+for k,(_,_,pos,(pitch,yaw)) in enumerate(WALKTHROUGHS):
+    A(o("hintView%d"%k,[c("Camera", fieldOfView=60, nearClipPlane=0.1, farClipPlane=60, targetTexture={"width":512-k,"height":288}),
+                        c("Light", lightType="Spot", color="#fff0d0", intensity=1.4, range=14, spotAngle=60)],
+        position=pos,rotation=[pitch,yaw,0],active=False,comment="the picture of a walkthrough's place"))
+A(inst("hints","HintPanel",[0,0,0],components=[{"type":"Hints","walkthroughTitles":[w[0] for w in WALKTHROUGHS],
+                                                "walkthroughSteps":[w[1] for w in WALKTHROUGHS],
+                                                "walkthroughViews":["#/hintView%d"%k for k in range(4)]}],
+       overrides={"hintsButton":{"position":[-420,-70,0]}}))
 for id,flag,pos,size in [("lockerHint","isBall",None,[4,3,4]),("trackHint","isTrainTrack",[-40,1,55],[6,3,4]),
                          ("leverHint","isTrainLever",[18,1,54],[6,3,3]),("cardHint","isAccessCard",[5,1,44.5],[6,3,3]),
                          ("finalHint","isFinal",[40,1,34],[6,3,4])]:
-    A(inst(id,"HintZone",pos or at([-14,0,-11],-90,[0,1,0]),layer="Trigger",components=[{"type":"HintTrigger",flag:True},{"type":"BoxCollider","size":size}]))
+    A(inst(id,"HintZone",pos or at([-14,0,-11],-90,[0,1,0]),layer="Trigger",components=[{"type":"HintTrigger",flag:True},{"type":"BoxCollider","size":size},
+                                                                                       {"type":"TutorialTrigger","TutorialUI":"#/hintsHelp/panel"}]))
 A(inst("yardWarning","RestrictedArea",[-46,1,29.2],layer="Trigger",
        components=[{"type":"BoxCollider","size":[48,3,1.6]},{"type":"RestrictedArea","warning_Text":"#/warningLine","mString":"Rail yard: staff only. Keep out!"}]))
 
@@ -357,7 +434,7 @@ A(inst("drinkMachine","DrinkMachine",at(*STORE,[-2.5,0,2.8]),yaw=STORE[1],tag="I
        overrides={"tray":{"position":[0,1.15,-0.62]},
                   "drinkOnShow":{"scale":[1,1,1],"components":[{"type":"MeshRenderer","enabled":False}],
                                  "children":key_shape("keyOnShow")},
-                  "coinsLabel":{"position":[160,-190,0]}}))
+                  "coinsCaption":{"position":[95,-190,0]},"coinsLabel":{"position":[262,-190,0]}}))
 COINS=[(-6.5,-55),(6.5,-40),(-6.5,-25),(6.5,-14),(-20,3),(20,-3),(-35,-2),(-6.5,20),(12,25),(-40,26)]
 for k,(x,z) in enumerate(COINS):
     A(o("coinMark%d"%k,[emissive("#806010","#403008")],position=[x,0.015,z],scale=[0.8,0.01,0.8]))
@@ -398,15 +475,19 @@ A(inst("wellHole","ShrinkHole",[42,0,-42],comment="beside the well: the player s
 H6=([14,0,-11],90)
 A(o("doll",[cube("#c09080","capsule")],position=[TABLE["h6"][0],1.05,TABLE["h6"][2]],scale=[0.25,0.25,0.25]))
 A(zone("dollZone",at(*H6,[1,1,1]),[3,2,3],[c("MakeTiny", scalableObj="#doll", maxScale=[0.45,0.45,0.45], minScale=[0.1,0.1,0.1], time=0.05)],
-       comment="the doll on H6's table shrinks and grows while the player stands by it"))
-A(inst("portalDoor","PortalDoor",[50,0,-27],comment="key F (or the Door button) places door A ahead of the player, door B in the rail yard",
-       overrides={"placer":{"components":[{"type":"AnyWhereDoor","playpos":"#/doorSpot"}]},
-                  "spot0":{"position":local_of([50,0,-27],0,[-60,0,36])},"spot1":{"position":local_of([50,0,-27],0,[-40,0,44])},
-                  "spot2":{"position":local_of([50,0,-27],0,[-30,0,40])}}))
+       comment="the doll on H6's table grows and shrinks, back and forth, while the player stands by it"))
+# Once its gadget is in the Bag, key F (the Door button) or Use with it chosen places door A ahead of
+# the player and door B on the station road by the rail yard's key gate, outside it: a way from the park
+# to the yard that skips no puzzle.
+A(inst("portalDoor","PortalDoor",[50,0,-27],comment="door A ahead of the player, door B outside the rail yard's key gate",
+       overrides={"placer":{"components":[{"type":"AnyWhereDoor","playpos":"#/doorSpot","gadget":"#/doorGadget","warningText":"#/warningLine",
+                                           "notYetText":"No portal door in your Bag yet: find it in the park."}]},
+                  "spot0":{"position":local_of([50,0,-27],0,[-18,0,35.5])},"spot1":{"position":local_of([50,0,-27],0,[-16,0,38.5])},
+                  "spot2":{"position":local_of([50,0,-27],0,[-18,0,41.5])}}))
 A(o("doorGadget",[cube("#9060d0"),c("BoxCollider", size=[2,1.2,4])],name="Portal door",tag="AnywhereDoor",layer="Interactable",
-    position=[49.2,0.5,-26.4],scale=[0.5,1.0,0.08],comment="the portal door's gadget: Collect puts it in the inventory"))
+    position=[49.2,0.5,-26.4],scale=[0.5,1.0,0.08],comment="the portal door's gadget: Collect puts it in the Bag"))
 A(o("heightScaler",[cube("#60c080","cylinder"),c("BoxCollider", size=[4,1.5,4])],name="Height scaler",tag="HeightScalar",layer="Interactable",
-    position=[45,0.4,-39],scale=[0.2,0.8,0.2],comment="by the shrink hole: Collect puts it in the inventory; nothing else acts on it"))
+    position=[45,0.4,-39],scale=[0.2,0.8,0.2],comment="by the shrink hole: Collect puts it in the Bag; chosen there, Use makes the player tall"))
 A(inst("shelterPortal","SeeThroughPortal",[6.9,0,-66.2],comment="between the two ends of the bus shelter",
        overrides={
                   "planeA":{"layer":"Trigger","components":[{"type":"PortalTeleporter","player":"#/player"}]},
@@ -451,8 +532,20 @@ A(inst("stagedWalk","StagedFigure",STAGE,yaw=-90,comment="stage zones every 0.6 
                                               round(5.0-0.3*k,2)]} for k in range(8)})))
 
 # --- Ten Yorbcakes and the hand-in zone in the station hall -----------------------------------------
-CAKES=[[-67.5,CELLAR+1.0,0.5],[62,0,10],[39.5,0,-36.5],[-30,1.2,34],[-10,0.2,54],[53.5,0,-20.5],[20.4,0,14]]
+# Cake 6 sits on a tall post by the height scaler, out of reach from the ground; cake 10 lies shrunk
+# to a crumb on H5's table beside the grow light, too small to take until it has been grown back.
+POST=[48.5,0,-35.5]
+CAKES=[[-67.5,CELLAR+1.0,0.5],[62,0,10],[POST[0],6.35,POST[2]],[-30,1.2,34],[-10,0.2,54],[53.5,0,-20.5],[TABLE["h5"][0]+0.3,0.72,TABLE["h5"][2]+0.45]]
 for n,pos in enumerate(CAKES,4): A(cake(n,[pos[0],round(pos[1]+0.1,3),pos[2]]))
+crumb=objs[-1]
+crumb.update(tag="Scalable",scale=[0.06,0.02,0.06])
+crumb["components"][1]["size"]=[3,3,3]
+crumb["components"][2].update(minSize=0.25,tooSmallText="Too small to take: grow it first",WarningText="#warningLine")
+crumb["components"].append(c("Resizable", fullScale=[0.3,0.1,0.3]))
+A(o("cakePost",[cube("#5a5a60","cylinder"),c("BoxCollider")],layer="Wall",position=[POST[0],3.15,POST[2]],scale=[0.16,6.3,0.16],
+    comment="the tall post by the height scaler: its cake is out of reach from the ground"))
+A(visual("cakePostTray",[POST[0],6.32,POST[2]],[0.5,0.04,0.5],"#5a5a60","cylinder"))
+A(light("cakePostLamp",[POST[0],6.9,POST[2]],"#ffd0e0",1.4,5))
 A(o("cakeChime",[c("PlaySound", audioSource="#/uiSounds", clip={"synth":"pickup","pitch":1.5})]))
 A(zone("cakes",[40,1,38],[4,2,4],[c("CollectMemesManager", YorbNoS=[0]*11, memeNumberText=ref("cakeCount","Text"), WarningText="#warningLine")],
        comment="the hand-in zone: all ten cakes count here"))
@@ -463,6 +556,11 @@ A(player([0,1.0,-64], torch_range=16,
          extra=[c("Animator", enabled=False, parameters=["CutScene1","isScared"]),
                 c("OutOfBounds", floor=-20, comment="below the cellar's floor: back to the bus stop")],
          extra_children=[o("doorSpot",position=[0,-0.95,2.5],comment="where the portal door appears")]))
+
+cam=next(ch for ch in next(x for x in objs if x["id"]=="player")["children"] if ch["id"]=="cam")
+cam["children"].append(o("bagBeam",[c("MeshRenderer", mesh="cylinder", material={"_Color":"#a0d8ff40","_EmissionColor":"#60b0ff"})],
+                         position=[0.2,-0.25,2.1],rotation=[90,0,0],scale=[0.18,4,0.18],active=False,
+                         comment="the shrink or grow light's beam while it is used from the Bag"))
 
 # --- Game state ----------------------------------------------------------------------------------
 A(o("placeholderCake"))
@@ -498,7 +596,7 @@ pause=pause_panel(extra=[
     slider("sensitivity",195,"Look speed",1,10,5,"MouseSensitivitySlider"),
     slider("graphics",100,"Graphics",0,4,2,"GraphicsSlider"),
     panel_button("settingsRestart",[0,-300],"Restart level",onClick=[call("canvas","MainMenu","Restart")])])
-loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#05070c"),
+loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#05070c"), c("ModalPanel"),
                                        c("LoadingBar", fill=ref("loadingFill","RectTransform"), label=ref("loadingText","Text"))],amax=[1,1],active=False,
            children=[text("loadingText",[0.5,0.5],[0,40],[800,100],"Loading…",fs=48),
                      ui("loadingBar",[0.5,0.5],[0,-50],[700,20],[c("Image", color="#26324d", raycastTarget=False)],
@@ -527,12 +625,15 @@ A(objectives())
 A(inst("inventory","GadgetInventory",[0,0,0],
        components=[{"type":"Inventory","smallLight":"ui/shrink_light.png","bigLight":"ui/grow_light.png",
                     "anywhereDoor":"ui/portal_door.png","heightScalar":"ui/height_scaler.png",
-                    "sGadgetBtn":{"ref":"#/use/button","component":"Image"}}],
+                    "sGadgetBtn":{"ref":"#/use/button","component":"Image"},"hideCollected":True}],
        overrides={"use":{"active":False},
                   # Above the joystick, anchored like it to the bottom edge: on a tall phone a bag
                   # button at mid-height would reach down into it.
                   "open":{"position":[80,570,0],"components":[{"type":"RectTransform","anchorMin":[0,0],"anchorMax":[0,0]}]}}))
 A(o("uiElements",[c("UIElements", settings="#settingsPanel")]))
+# The Bag's gadgets at work: chosen in the Bag, the lights act while Use is held, the portal door and
+# the height scaler on a press of Use.
+A(o("bagGadgets",[c("BagGadgets", beam="#bagBeam", player="#player", portalDoor=ref("portalDoor/placer","AnyWhereDoor"), tallScale=2.2)]))
 
 # The items the puzzles need come back where they lay if they ever fall out of the town (dropped
 # through a gap, knocked off the map), so that no puzzle is lost with them.

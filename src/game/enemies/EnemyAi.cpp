@@ -1,10 +1,13 @@
 #include "game/enemies/EnemyAi.h"
 
 #include "game/enemies/FieldOfView.h"
+#include "game/enemies/Sight.h"
+#include "runtime/core/Layers.h"
 #include "runtime/core/Random.h"
 #include "runtime/core/Time.h"
 #include "runtime/physics/CharacterController.h"
 #include "runtime/physics/Physics.h"
+#include "runtime/render/Camera.h"
 
 namespace lt::game {
 
@@ -26,6 +29,55 @@ void EnemyAi::findFieldOfView() {
 void EnemyAi::start() {
     if (!fieldOfView) findFieldOfView();
     if (!player.isSet()) player = scene().findWithTag("Player");
+    if (startClearance > 0) keepClearOfPlayer();
+}
+
+// Whether the player, looking as they look now, may see an enemy standing at `at`: it lies within
+// 60 degrees of where they face (a phone's view spans some 50 to either side) and nothing solid stands
+// between their eyes and the enemy's.
+bool EnemyAi::playerMaySee(Vec3 at) const {
+    const Camera* camera = player->getComponentInChildren<Camera>();
+    const Transform& view = camera ? camera->transform() : player->transform();
+    const Vec3 eye = camera ? view.position() : player->transform().position() + Vec3(0, 0.7f, 0);
+    const Vec3 target = at + sighVector;
+    const Vec3 flatAhead{view.forward().x, 0, view.forward().z};
+    const Vec3 flatTo{target.x - eye.x, 0, target.z - eye.z};
+    if (sight::angleBetween(flatAhead, flatTo) > 60) return false;
+    auto* physics = service<Physics>();
+    if (!physics) return true;
+    const LayerMask solid = fieldOfView ? fieldOfView->obstructionMask
+                                        : LayerMask{LayerMask::of(Layers::nameToLayer("Default")).bits | LayerMask::of(Layers::nameToLayer("Ground")).bits |
+                                                    LayerMask::of(Layers::nameToLayer("Wall")).bits};
+    RaycastHit hit;
+    return !physics->raycast(eye, sight::directionTo(eye, target), glm::distance(eye, target), solid, hit, QueryTriggers::Ignore);
+}
+
+// Released beside the player (or before their eyes) the chaser would catch them before they knew it was
+// there. Where it was placed will do if it is far enough and out of sight; otherwise the farthest of its
+// patrol points that is, or failing that the farthest of them all.
+void EnemyAi::keepClearOfPlayer() {
+    if (!player) return;
+    const Vec3 playerAt = player->transform().position();
+    const auto clear = [&](Vec3 p) { return glm::distance(p, playerAt) >= startClearance && !playerMaySee(p); };
+    if (clear(transform().position())) return;
+    GameObject* best = nullptr;
+    bool bestClear = false;
+    float bestDistance = -1;
+    for (const Ref<GameObject>& point : walkPointTrans) {
+        if (!point) continue;
+        const Vec3 p = point->transform().position();
+        const bool isClear = clear(p);
+        const float d = glm::distance(p, playerAt);
+        if ((isClear && !bestClear) || (isClear == bestClear && d > bestDistance)) {
+            best = point.get();
+            bestClear = isClear;
+            bestDistance = d;
+        }
+    }
+    if (!best) return;
+    const Vec3 to = best->transform().position();
+    if (!agent || !agent->Warp(to)) transform().setPosition(to);
+    walkPointSet = false;
 }
 
 void EnemyAi::update() {
@@ -138,6 +190,8 @@ void EnemyAi::describe(Describe<EnemyAi>& d) {
     d.field("clip", &EnemyAi::clip, "first step of a footstep pair");
     d.field("clip2", &EnemyAi::clip2, "second step of a footstep pair");
     d.field("isFootstep", &EnemyAi::isFootstep, "a footstep pair is under way (false)");
+    d.field("startClearance", &EnemyAi::startClearance,
+            "m: switched on nearer the player than this, or in their view, the chaser starts at its farthest patrol point out of sight (0: where placed)");
 }
 
 }  // namespace lt::game

@@ -4,6 +4,8 @@
 // the player is also inside the catch sphere, catches them: the player's character controller is
 // switched off, the roaming body `witchAi` hidden and the catch object `witchObj` shown (what that
 // object plays or shows is level data). The behaviour is chosen anew every frame from the three tests.
+// With a start clearance, a chaser switched on (released by the cut scene, restored with the progress)
+// close to the player or in their view starts at one of its patrol points instead, out of sight.
 #include <memory>
 #include <vector>
 
@@ -40,6 +42,7 @@ public:
     std::shared_ptr<AudioClip> clip;         ///< level data: first step of a pair
     std::shared_ptr<AudioClip> clip2;        ///< level data: second step of a pair
     bool isFootstep = false;                 ///< a footstep pair is under way
+    float startClearance = 0;                ///< level data: m; a chaser switched on nearer the player, or in view, starts elsewhere (0: where placed)
 
     void awake() override;
     void start() override;
@@ -54,6 +57,8 @@ public:
 
 private:
     void findFieldOfView();
+    void keepClearOfPlayer();
+    bool playerMaySee(Vec3 at) const;
     GameObject* patrolPoint() const;
     void startFootsteps(float gap);
     void setRun(bool run);

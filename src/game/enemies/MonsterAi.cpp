@@ -23,17 +23,27 @@ void MonsterAi::start() {
 }
 
 void MonsterAi::update() {
+    bool rang = false;
     if (!isBellRinging) {
-        if (bellRing && bellClip) bellRing->PlayOneShot(bellClip);
+        ringBell();
+        rang = true;
         isBellRinging = true;
         startRoutine(RingBellAfterSomeTime());
     }
-    if (distanceToPlayer() > chaseRadius) {
+    const bool chase = distanceToPlayer() <= chaseRadius;
+    // Turning on the player, it rings at once (unless its rhythm just did); the rhythm goes on as it was.
+    if (chase && !isChasing && !rang) ringBell();
+    isChasing = chase;
+    if (!chase) {
         Patrol();
     } else {
         ChasePlayer();
         FacePlayer();
     }
+}
+
+void MonsterAi::ringBell() {
+    if (bellRing && bellClip) bellRing->PlayOneShot(bellClip);
 }
 
 float MonsterAi::distanceToPlayer() const {
@@ -134,6 +144,7 @@ void MonsterAi::describe(Describe<MonsterAi>& d) {
     d.field("DeathScreen", &MonsterAi::DeathScreen, "the death screen, shown two seconds after a catch");
     d.field("EnemyJumpScare", &MonsterAi::EnemyJumpScare, "the jump-scare object, shown at a catch");
     d.field("EnemyAI", &MonsterAi::EnemyAI, "the roaming body, hidden at a catch");
+    d.state("isChasing", &MonsterAi::isChasing, "the player was within chaseRadius last frame");
 }
 
 }  // namespace lt::game

@@ -4,6 +4,8 @@
 // it walks at the player and turns to face them; within `distToPlayer` it catches them: the roaming
 // body is hidden, the jump scare shown, and two seconds later the death screen. The component must
 // sit outside `EnemyAI` so that its death-screen routine survives the hiding of the body.
+// Besides its rhythm, the bell rings the moment the monster turns on the player, so that nobody is
+// caught by a monster they never heard.
 #include <memory>
 #include <vector>
 
@@ -40,6 +42,7 @@ public:
     Ref<GameObject> DeathScreen;             ///< level data: shown two seconds after a catch
     Ref<GameObject> EnemyJumpScare;          ///< level data: shown at a catch
     Ref<GameObject> EnemyAI;                 ///< level data: the roaming body, hidden at a catch
+    bool isChasing = false;                  ///< run-time: the player was within chaseRadius last frame
 
     void awake() override;
     void start() override;
@@ -55,6 +58,7 @@ private:
     float distanceToPlayer() const;
     void pickSpot();
     void walk();
+    void ringBell();
     Routine RingBellAfterSomeTime();
     Routine DeathWait();
 };

@@ -1,4 +1,5 @@
 #include "game/enemies/AiNew.h"
+#include "game/enemies/CatchZone.h"
 #include "game/enemies/DestroyZedrik.h"
 #include "game/enemies/EnemyAIManual.h"
 #include "game/enemies/EnemyAi.h"
@@ -27,6 +28,7 @@ void registerEnemyTypes() {
     r.add<ToNextPoint>("ToNextPoint");
     r.add<DestroyZedrik>("DestroyZedrik");
     r.add<OntriggerEnter>("OntriggerEnter");
+    r.add<CatchZone>("CatchZone");
 }
 
 }  // namespace lt::game

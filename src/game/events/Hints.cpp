@@ -4,6 +4,7 @@
 #include "game/puzzles/Locker.h"
 #include "runtime/app/App.h"
 #include "runtime/core/Time.h"
+#include "runtime/render/Camera.h"
 #include "runtime/scene/Project.h"
 
 namespace lt::game {
@@ -37,6 +38,13 @@ void Hints::Ball_Puzzle() {
 void Hints::update() {
     TurnOnBtn();
     if (admediation && admediation->isRewardedAdShown) ShowHint();
+    // A view draws only while its walkthrough shows (the panel may also be hidden from outside).
+    const bool shown = walkthroughPanel && walkthroughPanel->activeInHierarchy() && !m_walkthroughs.empty();
+    for (size_t i = 0; i < walkthroughViews.size(); ++i)
+        if (GameObject* view = walkthroughViews[i].get()) {
+            const bool on = shown && m_walkthroughs.front() == i;
+            if (view->activeSelf() != on) view->setActive(on);
+        }
     if (timer > kRequestPause) {
         if (hintBtnGameobj) hintBtnGameobj->interactable = true;
         return;
@@ -63,11 +71,36 @@ void Hints::ShowHint() {
     deliverLink(isFinalPuzzleA, 3);
 }
 
+// The walkthrough is given in the game; a video link is opened only where the build sets one.
 void Hints::deliverLink(bool& pending, size_t index) {
     if (!pending) return;
-    if (App* app = service<App>()) app->openURL(walkthroughs[index]);
+    if (!walkthroughs[index].empty())
+        if (App* app = service<App>()) app->openURL(walkthroughs[index]);
     pending = false;
     if (admediation) admediation->isRewardedAdShown = false;
+    m_walkthroughs.push_back(index);
+    if (m_walkthroughs.size() == 1) showWalkthrough(index);
+}
+
+void Hints::showWalkthrough(size_t index) {
+    if (!walkthroughPanel) return;
+    walkthroughPanel->setActive(true);
+    if (walkthroughTitle) walkthroughTitle->text = walkthroughTitles[index];
+    if (walkthroughText) walkthroughText->text = walkthroughSteps[index];
+    if (!walkthroughPicture) return;
+    walkthroughPicture->sprite.reset();
+    if (GameObject* view = walkthroughViews[index].get())
+        if (auto* cam = view->getComponent<Camera>(); cam && cam->targetTexture)
+            walkthroughPicture->sprite = std::make_shared<Sprite>(Sprite{cam->targetTexture, ""});
+}
+
+void Hints::CloseWalkthrough() {
+    if (!m_walkthroughs.empty()) m_walkthroughs.pop_front();
+    if (!m_walkthroughs.empty()) {
+        showWalkthrough(m_walkthroughs.front());
+        return;
+    }
+    if (walkthroughPanel) walkthroughPanel->setActive(false);
 }
 
 void Hints::request(bool& pending) {
@@ -112,8 +145,17 @@ void Hints::describe(Describe<Hints>& d) {
     d.field("timer", &Hints::timer, "game seconds since the last request (300)");
     d.field("hintBtnGameobj", &Hints::hintBtnGameobj, "the button usable only while timer is above 180 (null)");
     d.field("walkthroughs", &Hints::walkthroughs,
-            "walkthrough links of the train track, train lever, access card and final puzzle (build settings)");
+            "walkthrough video links of the train track, train lever, access card and final puzzle, opened when not empty (build settings)");
+    d.field("walkthroughPanel", &Hints::walkthroughPanel, "the panel that shows a walkthrough in the game (null)");
+    d.field("walkthroughTitle", &Hints::walkthroughTitle, "its heading (Text)");
+    d.field("walkthroughText", &Hints::walkthroughText, "its steps (Text)");
+    d.field("walkthroughPicture", &Hints::walkthroughPicture, "its picture of the place (Image)");
+    d.field("walkthroughTitles", &Hints::walkthroughTitles, "the heading of each walkthrough: train track, train lever, access card, final puzzle");
+    d.field("walkthroughSteps", &Hints::walkthroughSteps, "the steps of each walkthrough, by the same index");
+    d.field("walkthroughViews", &Hints::walkthroughViews,
+            "a camera object at each place, drawing into a render texture; active only while its walkthrough shows");
     d.op("OpenHint", &Hints::OpenHint);
+    d.op("CloseWalkthrough", &Hints::CloseWalkthrough);
     d.op("CloseHint", &Hints::CloseHint);
     d.op("BallPuzzle", &Hints::BallPuzzle);
     d.op("TrainTrackPuzzle", &Hints::TrainTrackPuzzle);

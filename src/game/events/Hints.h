@@ -2,8 +2,11 @@
 // The hint panel: five puzzle hints, each behind a rewarded ad. A hint's button becomes usable once a
 // hint zone (HintTrigger) has unlocked it; pressing it asks the ad service for a rewarded ad and marks
 // the hint pending; the next reward the ad service reports delivers every pending hint at once (the
-// locker code panel, or a walkthrough video link). After each request the button hintBtnGameobj rests
-// for 180 seconds of game time.
+// locker code panel, or a walkthrough). A walkthrough is given in the game: a panel with the steps for
+// that place and a live picture of it from a camera placed in the level; its video link is opened as
+// well where the build sets one. After each request the button hintBtnGameobj rests for 180 seconds of
+// game time.
+#include <deque>
 #include <array>
 #include <string>
 
@@ -41,6 +44,13 @@ public:
     /// Walkthrough video links of the train track, train lever, access card and final puzzle; default
     /// from the build's settings ("/links/walkthroughs/0" … "/3").
     std::array<std::string, 4> walkthroughs;
+    // The walkthroughs in the game (level data), by the same index.
+    Ref<GameObject> walkthroughPanel;                 ///< the panel that shows one
+    Ref<Text> walkthroughTitle, walkthroughText;      ///< its heading and its steps
+    Ref<Image> walkthroughPicture;                    ///< its picture of the place
+    std::array<std::string, 4> walkthroughTitles;     ///< the heading of each
+    std::array<std::string, 4> walkthroughSteps;      ///< the steps of each
+    std::array<Ref<GameObject>, 4> walkthroughViews;  ///< a camera drawing into a render texture at each place; shown while its walkthrough is
 
     Hints();
     void start() override;
@@ -56,6 +66,8 @@ public:
     void TurnOnBtn();
     void ShowHint();
     void Ball_Puzzle();
+    /// Closes the walkthrough shown, or shows the next one delivered with it.
+    void CloseWalkthrough();
 
     static void describe(Describe<Hints>& d);
 
@@ -64,6 +76,8 @@ private:
     void request(bool& pending);
     /// Opens walkthrough `index` and clears the pending flag and the ad service's reward.
     void deliverLink(bool& pending, size_t index);
+    void showWalkthrough(size_t index);
+    std::deque<size_t> m_walkthroughs;  // delivered and not yet closed; the first is shown
 };
 
 }  // namespace lt::game

@@ -1,6 +1,7 @@
 #pragma once
-// A tutorial zone: the player walking in shows its panel, on the first entry only; the panel's close
-// control (TurnOff) hides it without re-arming the zone.
+// A tutorial zone: the player walking in shows its panel, on the first entry only, and only if no
+// other zone with the same panel has shown it; the panel's close control (TurnOff) hides it without
+// re-arming the zone.
 #include "runtime/scene/Describe.h"
 
 namespace lt::game {

@@ -1,5 +1,6 @@
 #include "game/gadgets/Inventory.h"
 
+#include "game/interaction/ObjectHold.h"
 #include "game/interaction/RaycastObject.h"
 #include "game/player/UIShootHandler.h"
 
@@ -55,6 +56,18 @@ void Inventory::collect(const char* tag, int slot, const std::shared_ptr<Sprite>
         if (auto* picture = b->getComponent<Image>()) picture->sprite = sprite;
     }
     if (GameObject* placeholder = gadgetsObj[slot].get()) placeholder->setActive(false);
+    if (hideCollected) {
+        // In the Bag now: a gadget carried in the hand is let go of first, so that no item flag stays
+        // set for an object that has left the world.
+        if (auto* hold = scene().findObjectOfType<ObjectHold>(); hold && hold->isObjPicked && hold->pickObj.get() == seen) hold->Drop();
+        seen->setActive(false);
+    }
+}
+
+bool Inventory::holds(const char* tag) const {
+    for (const auto& item : items)
+        if (item && item->compareTag(tag)) return true;
+    return false;
 }
 
 // The grow and shrink lights fill each other's slot numbers: the grow light goes to slot 1, the
@@ -83,6 +96,7 @@ void Inventory::describe(Describe<Inventory>& d) {
     d.field("sGadgetBtn", &Inventory::sGadgetBtn, "the use button's Image, showing the selected gadget");
     d.field("InventoryOpen", &Inventory::InventoryOpen, "the panel's Animator with the parameter \"isInventoryOpen\"");
     d.field("gadgetNo", &Inventory::gadgetNo, "selected gadget: 0 grow, 1 shrink, 2 portal door, 3 height scaler, 5 none (5)");
+    d.field("hideCollected", &Inventory::hideCollected, "a collected gadget leaves the world for the Bag (false: it stays where it lay)");
     d.field("isBigLight", &Inventory::isBigLight, "grow light in use (false)");
     d.field("isSmallLight", &Inventory::isSmallLight, "shrink light in use (false)");
     d.field("isAnyWhereDoor", &Inventory::isAnyWhereDoor, "portal door in use (false)");

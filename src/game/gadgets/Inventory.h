@@ -31,6 +31,7 @@ public:
     // In-use flags, by gadget number 0 to 3.
     bool isBigLight = false, isSmallLight = false, isAnyWhereDoor = false, isSizeScale = false;
     int gadgetNo = kNoGadget;  ///< the selected gadget 0 to 3, or 5 for none
+    bool hideCollected = false;  ///< level data: a collected gadget leaves the world for the Bag (dropped first if carried)
 
     // Looked up at start.
     Ref<RaycastObject> ray;
@@ -52,6 +53,9 @@ public:
     void CloseInv();
 
     static void describe(Describe<Inventory>& d);
+
+    /// Whether a gadget tagged `tag` has been collected.
+    bool holds(const char* tag) const;
 
 private:
     bool* inUseFlag(int gadget);

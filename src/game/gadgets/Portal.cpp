@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/gadgets/Inventory.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
 #include "runtime/input/Input.h"
 #include "runtime/physics/Collider.h"
 #include "runtime/render/RenderTexture.h"
+#include "runtime/ui/Graphic.h"
 
 namespace lt::game {
 
@@ -28,10 +30,33 @@ GameObject& placeCopy(Scene& scene, const GameObject& original, Vec3 position) {
 }
 }  // namespace
 
+void AnyWhereDoor::start() { inventory = scene().findObjectOfType<Inventory>(); }
+
+bool AnyWhereDoor::waitsForGadget() const {
+    if (!gadget) return false;
+    if (!inventory) return true;
+    for (const auto& item : inventory->items)
+        if (item.get() == gadget.get()) return false;
+    return true;
+}
+
 void AnyWhereDoor::update() {
     const Input* input = service<Input>();
     if (!input || !input->getKeyDown("F") || doorA_Gnd) return;
     Log::info("F");
+    Place();
+}
+
+void AnyWhereDoor::Place() {
+    if (doorA_Gnd) return;
+    if (waitsForGadget()) {
+        if (warningText) {
+            warningText->setActive(true);
+            if (auto* t = warningText->getComponent<Text>()) t->text = notYetText;
+            startRoutine(HideWarning());
+        }
+        return;
+    }
     if (doorA && playpos) placeCopy(scene(), *doorA, playpos->transform().position());
     doorA_Gnd = true;
     const int i = Random::range(0, static_cast<int>(doorPositions.size()));
@@ -42,6 +67,16 @@ void AnyWhereDoor::update() {
         if (GameObject* spot = doorPositions[static_cast<size_t>(i)].get()) b.transform().setPosition(spot->transform().position());
 }
 
+// Hides the line only while it still says this door's words, so that a later warning stays.
+Routine AnyWhereDoor::HideWarning() {
+    co_await seconds(3);
+    if (!warningText) co_return;
+    auto* t = warningText->getComponent<Text>();
+    if (t && t->text != notYetText) co_return;
+    warningText->setActive(false);
+    if (t) t->text.clear();
+}
+
 void AnyWhereDoor::describe(Describe<AnyWhereDoor>& d) {
     d.doc("places the portal door pair on the first press of key F: door A at playpos, door B at a random spot");
     d.field("doorA", &AnyWhereDoor::doorA, "door A, copied when placed (keep it hidden)");
@@ -49,6 +84,10 @@ void AnyWhereDoor::describe(Describe<AnyWhereDoor>& d) {
     d.field("doorPositions", &AnyWhereDoor::doorPositions, "candidate spots for door B (empty: at the placer)");
     d.field("playpos", &AnyWhereDoor::playpos, "the point at the player where door A appears");
     d.field("doorA_Gnd", &AnyWhereDoor::doorA_Gnd, "the doors have been placed (false)");
+    d.field("gadget", &AnyWhereDoor::gadget, "the gadget that must be in the Bag before the doors can be placed (null: always)");
+    d.field("warningText", &AnyWhereDoor::warningText, "the line that says the gadget is missing (object with a Text)");
+    d.field("notYetText", &AnyWhereDoor::notYetText, "what it says (\"\")");
+    d.op("Place", &AnyWhereDoor::Place);
 }
 
 // Looked up every frame so that a door finds a partner created after it.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/Routine.h"
 #include "runtime/render/Camera.h"
 #include "runtime/render/Material.h"
 #include "runtime/scene/Describe.h"
@@ -19,6 +20,11 @@ namespace lt::game {
 /// The angle in degrees between two rotations, never negative: 2·acos(|a·b|), 0 when they (nearly) match.
 float angleBetween(Quat a, Quat b);
 
+class Inventory;
+
+/// Places the portal doors on key F (the level's Door button taps it) or through Place (the Bag's use
+/// button). With a `gadget` set, only once the player has collected that gadget into the Bag: before
+/// that F shows `notYetText` on `warningText` for 3 s and places nothing.
 class AnyWhereDoor : public Component {
 public:
     // Level data.
@@ -27,10 +33,23 @@ public:
     std::vector<Ref<GameObject>> doorPositions;///< candidate spots for door B
     Ref<GameObject> playpos;                   ///< the point at the player where door A appears
     bool doorA_Gnd = false;                    ///< the doors have been placed; never cleared
+    Ref<GameObject> gadget;                    ///< the portal door gadget that must be in the Bag first (none: F always works)
+    Ref<GameObject> warningText;               ///< the line that says the gadget is missing (object with a Text)
+    std::string notYetText;                    ///< what it says
 
+    Ref<Inventory> inventory;                  ///< looked up at start
+
+    void start() override;
     void update() override;
+    /// Places the doors once, if the gadget (when one is set) has been collected.
+    void Place();
+    /// The gadget is set and not yet in the Bag.
+    bool waitsForGadget() const;
 
     static void describe(Describe<AnyWhereDoor>& d);
+
+private:
+    Routine HideWarning();
 };
 
 class AnywheredoorTrigger : public Component {

@@ -1,3 +1,4 @@
+#include "game/gadgets/BagGadgets.h"
 #include "game/gadgets/BambooCopter.h"
 #include "game/gadgets/Inventory.h"
 #include "game/gadgets/Portal.h"
@@ -12,6 +13,8 @@ void registerGadgetTypes() {
     r.add<Inventory>("Inventory");
     r.add<SmallLight>("SmallLight");
     r.add<BigLight>("BigLight");
+    r.add<Resizable>("Resizable");
+    r.add<BagGadgets>("BagGadgets");
     r.add<MakeObjectSmall>("MakeObjectSmall");
     r.add<MakeSmallObject>("MakeSmallObject");
     r.add<MakeTiny>("MakeTiny");

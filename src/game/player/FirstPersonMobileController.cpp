@@ -24,6 +24,8 @@ void FirstPersonMobileController::update() {
     if (isCamDisable) return;
     const Input* input = service<Input>();
     if (!input) return;
+    // The window can change its size (a phone turned, a browser window resized): the halves follow it.
+    halfScreenWidth = static_cast<float>(input->screenWidth() / 2);
     // A look finger the platform no longer reports has gone without an end this look could see.
     if (rightFingerId != -1 && !input->findTouch(rightFingerId)) rightFingerId = -1;
     const float dt = time().deltaTime;

@@ -10,7 +10,7 @@ public:
     Ref<GameObject> cameraTransform;  ///< the camera whose local rotation carries the pitch
     float cameraSensitivity = 5;      ///< degrees per pixel per second of drag (settings write it)
     int rightFingerId = -1;           ///< the look finger, −1 when none
-    float halfScreenWidth = 0;        ///< half the screen width in whole pixels, taken at start
+    float halfScreenWidth = 0;        ///< half the screen width in whole pixels, followed every frame
     Vec2 lookInput{0};                ///< this frame's look, degrees: x turns the body, y comes off the pitch
     float cameraPitch = 0;            ///< degrees, positive tilts down; within −90…90
     bool isCamDisable = false;        ///< while true nothing happens

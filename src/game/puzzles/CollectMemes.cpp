@@ -1,5 +1,7 @@
 #include "game/puzzles/CollectMemes.h"
 
+#include <algorithm>
+
 #include "game/interaction/CollectButton.h"
 #include "game/interaction/PlaySound.h"
 #include "game/interaction/RaycastObject.h"
@@ -7,6 +9,7 @@
 #include "game/puzzles/CollectMemesManager.h"
 #include "game/state/ObjectiveManager.h"
 #include "runtime/physics/Collider.h"
+#include "runtime/ui/Graphic.h"
 
 namespace lt::game {
 
@@ -29,6 +32,16 @@ void CollectMemes::onTriggerEnter(Collider& other) {
 void CollectMemes::CheckRayTrigger() {
     if (!ray || ray->current() != &gameObject()) return;
     if (!collectBtn || !collectBtn->isCollectBtnPressed || isDestroy) return;
+    const Vec3 size = glm::abs(transform().lossyScale());
+    if (std::max({size.x, size.y, size.z}) < minSize) {
+        if (WarningText && !m_saidTooSmall) {
+            WarningText->setActive(true);
+            if (auto* t = WarningText->getComponent<Text>()) t->text = tooSmallText;
+            m_saidTooSmall = true;
+            startRoutine(hideTooSmall());
+        }
+        return;
+    }
     if (collectMemeManager && collectMemeManager->memeNumber <= 9) ++collectMemeManager->memeNumber;
     TurnOnObj();
     TurnOffObj();
@@ -56,6 +69,17 @@ void CollectMemes::TurnOffObj() {
         if (GameObject* g = o.get()) g->setActive(false);
 }
 
+// Hides the line after 3 s, while it still says this cake's words.
+Routine CollectMemes::hideTooSmall() {
+    co_await seconds(3);
+    m_saidTooSmall = false;
+    if (!WarningText) co_return;
+    auto* t = WarningText->getComponent<Text>();
+    if (t && t->text != tooSmallText) co_return;
+    WarningText->setActive(false);
+    if (t) t->text.clear();
+}
+
 Routine CollectMemes::wait() {
     co_await seconds(0.2f);
     if (CollectMemesManager* m = collectMemeManager.get()) m->recordCake(YorbNo);
@@ -75,6 +99,9 @@ void CollectMemes::describe(Describe<CollectMemes>& d) {
     d.field("playSound", &CollectMemes::playSound, "positional sound played on collection (null)");
     d.field("isObjectiveOn", &CollectMemes::isObjectiveOn, "collecting this one announces \"Collect 10 Yhorbcakes\" (false)");
     d.field("YorbName", &CollectMemes::YorbName, "not used (\"\")");
+    d.field("minSize", &CollectMemes::minSize, "metres: smaller on its largest side, the cake cannot be taken (0: any size)");
+    d.field("tooSmallText", &CollectMemes::tooSmallText, "said on WarningText when it is too small to take");
+    d.field("WarningText", &CollectMemes::WarningText, "the line that says it is too small (object with a Text; null: nothing said)");
     d.field("YorbNo", &CollectMemes::YorbNo, "the cake's number 1-10, its slot in the manager's YorbNoS; 0 for a one-shot zone (0)");
 }
 

@@ -36,6 +36,9 @@ public:
     Ref<ObjectiveManager> objectiveManager;                ///< looked up at start
     std::string YorbName;                                  ///< not used
     int YorbNo = 0;                                        ///< the cake's number 1–10: its slot in YorbNoS
+    float minSize = 0;                                     ///< level data: metres; a cake whose largest side is smaller cannot be taken (0: any)
+    std::string tooSmallText = "Too small to take: make it bigger first";  ///< level data: said when it is too small
+    Ref<GameObject> WarningText;                           ///< level data: the line that says so (object with a Text)
 
     void start() override;
     void update() override;
@@ -53,6 +56,8 @@ public:
 private:
     /// After 0.2 s: records the slot and removes the object.
     Routine wait();
+    Routine hideTooSmall();
+    bool m_saidTooSmall = false;  // the too-small line is up and its fade is running
 };
 
 }  // namespace lt::game

@@ -33,12 +33,14 @@ void CompoundGate::start() {
     objectiveManager = scene().findObjectOfType<ObjectiveManager>();
 }
 
+// One press moves the gate once: held on, the button used to swing it open and shut every 0.1 s.
 bool CompoundGate::pressCounts() const {
-    if (!collectBtn || !collectBtn->isCollectBtnPressed || !ray) return false;
+    if (!collectBtn || !collectBtn->isCollectBtnPressed || !ray || m_pressUsed) return false;
     return ray->current() == &gameObject() || isPlayerHasEntered;
 }
 
 void CompoundGate::toggle() {
+    m_pressUsed = true;
     if (isDoorOpenClose) {
         if (LgateOpen) LgateOpen->SetBool("openDoor", false);
         startRoutine(Open());
@@ -50,6 +52,7 @@ void CompoundGate::toggle() {
 }
 
 void CompoundGate::update() {
+    if (!collectBtn || !collectBtn->isCollectBtnPressed) m_pressUsed = false;
     if (needKey) {
         HasKey();
         return;

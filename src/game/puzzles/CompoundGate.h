@@ -1,6 +1,6 @@
 #pragma once
 // A gate (or door) of the compound that the collect button opens and shuts, while the player looks at
-// it or stands inside its trigger volume. Each press toggles it through the Animator parameter
+// it or stands inside its trigger volume. Each press (however long) toggles it once through the Animator parameter
 // "openDoor"; opening plays the shared gate sound. Locked gates never move; key gates stay shut and
 // warn until the object last targeted for pick-up is tagged "ElectricityDoorKey"; a puzzle door
 // announces and crosses off objective line 5 on every toggle. GateAudio holds the one gate sound.
@@ -67,6 +67,7 @@ private:
     Routine Close();
     Routine Open();
     Routine Wait();
+    bool m_pressUsed = false;  // the press under way has moved the gate: the next needs a new press
 };
 
 }  // namespace lt::game

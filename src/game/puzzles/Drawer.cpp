@@ -18,14 +18,16 @@ bool Drawer::interactUsed() const {
 }
 
 // A use needs the drawer to have been looked at in the previous frame (isTrigger), so the frame on
-// which the view reaches a drawer only arms it. An on-screen press stays latched until a drawer acts.
+// which the view reaches a drawer only arms it. The prompt shows while the view rests on the drawer
+// and goes when it leaves it (the design hides it only when the view rests on nothing, which left it
+// up while the player looked at the floor or a wall).
 void Drawer::update() {
     const GameObject* seen = raycastObject ? raycastObject->current() : nullptr;
     const bool onMe = seen == &gameObject();
     if (onMe && isTrigger && interactUsed()) flip();
+    if (t_useKey && onMe) t_useKey->setActive(true);
+    if (t_useKey && !onMe && (isTrigger || !seen)) t_useKey->setActive(false);
     isTrigger = onMe;
-    if (onMe && t_useKey) t_useKey->setActive(true);
-    if (!seen && t_useKey) t_useKey->setActive(false);
 }
 
 void Drawer::flip() {

@@ -12,6 +12,7 @@
 #include "game/puzzles/LiverPuzzleManager.h"
 #include "game/puzzles/Locker.h"
 #include "game/puzzles/LockerButtons.h"
+#include "game/puzzles/Memesburner.h"
 #include "game/puzzles/PlaceForSwitch.h"
 #include "game/puzzles/SwitchOnTrigger.h"
 #include "game/puzzles/TrainStartButton.h"
@@ -25,6 +26,7 @@ void registerPuzzleTypes() {
     auto& r = TypeRegistry::global();
     r.add<CollectMemes>("CollectMemes");
     r.add<CollectMemesManager>("CollectMemesManager");
+    r.add<Memesburner>("Memesburner");
     r.add<CompoundGate>("CompoundGate");
     r.add<GateAudio>("GateAudio");
     // Keypad locker, power installation, train start, coins and drink machine, drawers.

@@ -1,5 +1,12 @@
 #include "game/state/ObjectiveManager.h"
 
+#include <algorithm>
+#include <initializer_list>
+
+#include "game/puzzles/CollectMemes.h"
+#include "game/puzzles/CompoundGate.h"
+#include "game/state/CheckPlayerTrigger.h"
+
 namespace lt::game {
 
 namespace {
@@ -71,6 +78,98 @@ Routine ObjectiveManager::WaitForSeconds() {
     if (objText) {
         objText->setActive(true);
         setLabel(objText.get(), "");
+    }
+}
+
+// --- Level check -------------------------------------------------------------------------------------
+
+namespace {
+
+/// The three slot lists of the objective list and who needs which slot of each.
+enum List { Lines, Texts, Crosses, kLists };
+const char* const kListField[kLists] = {"objectives", "stringA", "crossLines"};
+const char* const kListWhat[kLists] = {"writes objective line", "announces the text of slot", "crosses off line"};
+
+/// The slots the game's components use by themselves (the slot table of the objective list): the
+/// lines they write, the texts they announce and the lines they cross off.
+struct FixedSlots {
+    const char* type;
+    std::initializer_list<int> lists[kLists];
+};
+const FixedSlots kFixed[] = {
+    {"CollectMemesManager", {{}, {}, {0}}},
+    {"Locker", {{0}, {}, {0}}},
+    {"InteractionManager", {{1, 2, 6, 7}, {1, 2, 6, 7}, {1, 2, 6, 7, 8, 9}}},
+    {"PlayerData", {{1, 7, 8, 9}, {7, 8, 9}, {1, 2, 7, 8, 9}}},
+    {"WarningTextForBox", {{1}, {}, {}}},
+    {"PlaceForSwitch", {{3}, {3}, {3}}},
+    {"liverSwitchForElectricity", {{4}, {4}, {4}}},
+    {"TrainStartButton", {{9}, {9}, {}}},
+};
+
+struct Use {
+    int slot;
+    const CheckedComponent* by;
+};
+
+}  // namespace
+
+// A slot outside the lists is ignored in play without a word: the announcement is lost, the line
+// never written or crossed off. So a level is refused when its objective list is shorter than the
+// slots its components use, and a story zone's slot must be one of the list's lines.
+void ObjectiveManager::checkSlots(LevelCheck& level) {
+    const auto managers = level.all<ObjectiveManager>();
+    if (managers.empty()) return;
+    std::vector<Use> uses[kLists];
+    for (const CheckedComponent& c : level.components()) {
+        for (const FixedSlots& f : kFixed)
+            if (c.type && c.type->name == f.type)
+                for (int l = 0; l < kLists; ++l)
+                    for (int slot : f.lists[l]) uses[l].push_back({slot, &c});
+        if (const auto* memes = dynamic_cast<const CollectMemes*>(c.values); memes && memes->isObjectiveOn)
+            uses[Lines].push_back({0, &c});
+        if (const auto* gate = dynamic_cast<const CompoundGate*>(c.values)) {
+            uses[Lines].push_back({5, &c});
+            if (gate->isPuzzleDoor) {
+                uses[Texts].push_back({5, &c});
+                uses[Crosses].push_back({5, &c});
+            }
+        }
+    }
+    for (const auto& [om, omAt] : managers) {
+        const size_t sizes[kLists] = {om->objectives.size(), om->stringA.size(), om->crossLines.size()};
+        for (int l = 0; l < kLists; ++l) {
+            const auto highest = std::max_element(uses[l].begin(), uses[l].end(), [](const Use& a, const Use& b) { return a.slot < b.slot; });
+            if (highest == uses[l].end() || static_cast<size_t>(highest->slot) < sizes[l]) continue;
+            // Who needs the missing slots, one component at a time in file order.
+            std::vector<std::pair<const CheckedComponent*, std::string>> who;
+            for (const Use& u : uses[l]) {
+                if (static_cast<size_t>(u.slot) < sizes[l]) continue;
+                auto it = std::find_if(who.begin(), who.end(), [&](const auto& w) { return w.first == u.by; });
+                if (it == who.end()) who.emplace_back(u.by, std::to_string(u.slot));
+                else it->second += ", " + std::to_string(u.slot);
+            }
+            std::string users;
+            for (size_t i = 0; i < who.size() && i < 3; ++i)
+                users += (i ? "; " : "") + who[i].first->type->name + " (" + level.where(*who[i].first) + ") " + kListWhat[l] +
+                         (who[i].second.find(',') == std::string::npos ? " " : "s ") + who[i].second;
+            if (who.size() > 3) users += "; and " + std::to_string(who.size() - 3) + " more";
+            level.error(*omAt, kListField[l],
+                        std::string(kListField[l]) + " has " + std::to_string(sizes[l]) + " entries, but the level uses slot " +
+                            std::to_string(highest->slot) + " of it: " + users + ". Give it an entry for every slot up to " +
+                            std::to_string(highest->slot) +
+                            " (the game's objective list has slots 0–9)");
+        }
+    }
+    // A story zone's slot is level data: it must name a line of the list.
+    const auto& [om, omAt] = managers.front();
+    for (const auto& [zone, zoneAt] : level.all<CheckPlayerTrigger>()) {
+        if (zone->textIndex >= 0 && static_cast<size_t>(zone->textIndex) < om->objectives.size()) continue;
+        level.error(*zoneAt, "textIndex",
+                    "slot " + std::to_string(zone->textIndex) + " is not a line of the objective list (" + level.where(*omAt, "objectives") +
+                        (om->objectives.empty() ? std::string(" has no lines")
+                                                : " has lines 0–" + std::to_string(om->objectives.size() - 1)) +
+                        "): the zone's hint would be announced into no line");
     }
 }
 

@@ -41,6 +41,9 @@ public:
     void crossOff(int slot);
 
     static void describe(Describe<ObjectiveManager>& d);
+    /// The level check of the objective slots: the lists must hold every slot the level's components
+    /// use, and each story zone's slot must be a line of the list.
+    static void checkSlots(LevelCheck& level);
 
 private:
     void setLine(int slot, const std::string& s);

@@ -379,6 +379,12 @@ void PlayerData::describe(Describe<PlayerData>& d) {
     d.field("isTrainTrackPos", &PlayerData::isTrainTrackPos, "restore the loose railway part's position (false)");
     d.field("interaction", &PlayerData::interaction, "the InteractionManager (looked up when the mode restores)");
     d.field("collectMemeM", &PlayerData::collectMemeM, "the CollectMemesManager (looked up when the mode restores)");
+    d.check([](const PlayerData& p, ComponentCheck& report) {
+        // Legal, and sometimes wanted on a test bench, but in a level for players it loses everything.
+        if (p.ClearOrNot && !p.isUseinSave)
+            report.warning("ClearOrNot", "ClearOrNot deletes the whole Progress store in every frame of this level (saved progress, the "
+                                         "difficulty and the settings), unless the mode is Medium or Hard; leave it false in a level for players");
+    });
     d.op("DeleteAllSave", &PlayerData::DeleteAllSave);
     d.op("PlayerPostionStored", &PlayerData::PlayerPostionStored);
     d.op("PlayerScaleStored", &PlayerData::PlayerScaleStored);

@@ -23,6 +23,7 @@ void registerStateTypes() {
     r.add<CheckPlayerTrigger>("CheckPlayerTrigger");
     r.add<WarningTextForBox>("WarningTextForBox");
     r.add<puzzleText>("puzzleText");
+    r.addLevelCheck("objective slots", &ObjectiveManager::checkSlots);
 }
 
 }  // namespace lt::game

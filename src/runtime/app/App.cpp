@@ -69,8 +69,6 @@ std::string readFile(const char* path) {
 
 }  // namespace
 
-App::App(Engine& engine, Setup setup) : m_engine(engine), m_setup(setup) {}
-
 bool App::checkURL(std::string_view url, std::string& reason) {
     if (url.empty()) {
         reason = "the address is empty";

@@ -296,6 +296,32 @@ void stinger(Job& j) {
     }
 }
 
+void whistle(Job& j) {
+    // A pea whistle blown twice, short then long: a shrill tone warbling fast as the pea rattles in
+    // its chamber, with breath noise around it; each blast starts sharp and ends on a drop.
+    struct Blast {
+        double at, length;
+    };
+    const Blast blasts[] = {{0.0, 0.28}, {0.42, 0.9}};
+    Biquad breath = Biquad::bandPass(3200 * j.pitch, 2);
+    double phase = 0;
+    for (size_t i = 0; i < j.out.size(); ++i) {
+        const double tt = t(i);
+        float env = 0;
+        double into = 0;
+        for (const Blast& b : blasts) {
+            const double u = tt - b.at;
+            if (u < 0 || u > b.length) continue;
+            into = u / b.length;
+            env = static_cast<float>(std::min({1.0, u / 0.015, (b.length - u) / 0.04}));
+        }
+        const double warble = 1 + 0.045 * std::sin(kTwoPi * 28 * tt) - (into > 0.85 ? 0.08 * (into - 0.85) / 0.15 : 0);
+        phase += kTwoPi * 2900 * warble * j.pitch / kSampleRate;
+        const float tone = static_cast<float>(std::sin(phase) + 0.25 * std::sin(2 * phase));
+        j.out[i] = env * (tone + breath(j.noise.white()) * 0.9f);
+    }
+}
+
 /// Noise that runs seamlessly round a loop: the filter sees the buffer twice and only the second
 /// pass is kept, so its state at the end matches its state at the start.
 std::vector<float> loopedFilteredNoise(Job& j, Biquad filter) {
@@ -592,6 +618,7 @@ const Entry kEntries[] = {
     {{"keypad_beep", "a keypad key pressed", 0.12f, false, true}, keypadBeep},
     {{"click", "a button click", 0.06f, false, true}, click},
     {{"stinger", "the jump-scare hit", 1.8f, false, true}, stinger},
+    {{"whistle", "a police whistle blown twice, short then long", 1.4f, false, true}, whistle},
     {{"drone", "the low ambient drone of the town at night (loop)", 8.0f, true, true}, drone},
     {{"train_horn", "the train's horn", 2.4f, false, true}, trainHorn},
     {{"train_engine", "the train's engine idling (loop)", 4.0f, true, true}, trainEngine},

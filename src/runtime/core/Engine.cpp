@@ -23,7 +23,7 @@ const std::vector<Service*> Engine::services() const {
 void Engine::frame(float dt) {
     Time& t = m_time;
     dt = std::max(0.0f, dt);
-    const float gameDt = std::min(dt, t.maximumDeltaTime) * t.timeScale;
+    const float gameDt = std::min(dt, t.maximumDeltaTime) * (pauseHeld() ? 0.0f : t.timeScale);
     t.unscaledDeltaTime = dt;
     t.deltaTime = gameDt;
     t.frameDelta = gameDt;
@@ -59,6 +59,12 @@ void Engine::frame(float dt) {
     for (auto& e : m_services) e.service->endOfFrame();
     // 8. render
     for (auto& e : m_services) e.service->render();
+}
+
+void Engine::holdPause(const void* holder, bool on) {
+    const auto it = std::find(m_pauseHolders.begin(), m_pauseHolders.end(), holder);
+    if (on && it == m_pauseHolders.end()) m_pauseHolders.push_back(holder);
+    if (!on && it != m_pauseHolders.end()) m_pauseHolders.erase(it);
 }
 
 void Engine::notifySceneUnloaded() {

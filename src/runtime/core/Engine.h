@@ -53,6 +53,12 @@ public:
     void setDebugView(bool on) { m_debugView = on; }
     bool debugView() const { return m_debugView; }
 
+    /// Game time stands still while any holder keeps a pause on (a full-screen ad, a menu panel);
+    /// each holder switches its own hold, so holders never undo each other's pause. The time scale
+    /// applies again once every hold is off. Real time and the frames run on.
+    void holdPause(const void* holder, bool on);
+    bool pauseHeld() const { return !m_pauseHolders.empty(); }
+
     void requestQuit() { m_quit = true; }
     bool quitRequested() const { return m_quit; }
     /// Shuts services down (commits the store); the destructor calls it too.
@@ -67,6 +73,7 @@ private:
     double m_accumulator = 0;
     std::unique_ptr<Scene> m_scene;
     std::vector<Entry> m_services;
+    std::vector<const void*> m_pauseHolders;
     bool m_quit = false;
     bool m_debugView = false;
     bool m_shutDown = false;

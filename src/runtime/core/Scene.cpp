@@ -87,6 +87,7 @@ void Scene::registerComponent(GameObject& o, Component& c) {
     c.m_object = &o;
     c.m_scene = this;
     c.m_sequence = m_nextSequence++;
+    m_byClass[std::type_index(typeid(c))].emplace(c.m_sequence, &c);
     if (c.m_type->steps & kStepUpdate) m_updateList.push_back(&c);
     if (c.m_type->steps & kStepFixedUpdate) m_fixedList.push_back(&c);
     m_pendingStart.push_back(&c);
@@ -271,6 +272,7 @@ void Scene::destroyComponentNow(Component& c) {
     deactivateComponent(c);
     c.m_destroying = true;
     c.onDestroy();
+    if (auto it = m_byClass.find(std::type_index(typeid(c))); it != m_byClass.end()) it->second.erase(c.m_sequence);
     CSlot& s = m_components[c.m_handle.index];
     s.component = nullptr;
     if (++s.generation == 0) s.generation = 1;
@@ -402,10 +404,20 @@ void Scene::resumeRoutines() { m_routines.resume(time().time, static_cast<uint64
 // --- Lookups ---------------------------------------------------------------------------------------
 
 const Component* Scene::findFirst(bool (*pred)(const Component*)) const {
+    // Whether a class is T (or derived from it) holds for all its components alike: one test per
+    // class, then the earliest of its components that a lookup sees.
     const Component* best = nullptr;
-    forEachActiveComponent([&](Component* c) {
-        if ((!best || c->m_sequence < best->m_sequence) && pred(c)) best = c;
-    });
+    for (const auto& [cls, comps] : m_byClass) {
+        if (comps.empty() || !pred(comps.begin()->second)) continue;
+        for (const auto& [sequence, c] : comps) {
+            if (best && sequence > best->m_sequence) break;
+            const GameObject* o = c->m_object;
+            if (o && o->m_inPlay && o->m_activeInHierarchy && !o->m_destroyPending && !c->m_destroying) {
+                best = c;
+                break;
+            }
+        }
+    }
     return best;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -162,6 +164,9 @@ private:
     std::vector<uint32_t> m_freeObjects;
     std::vector<CSlot> m_components;
     std::vector<uint32_t> m_freeComponents;
+    // Live components by their class, in creation order: lookups by type test one component of each
+    // class instead of every component of the scene.
+    std::unordered_map<std::type_index, std::map<uint64_t, Component*>> m_byClass;
     size_t m_liveObjects = 0;
     uint64_t m_nextSequence = 1;
 

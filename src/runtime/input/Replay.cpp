@@ -10,6 +10,7 @@
 #include "runtime/audio/Audio.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
+#include "runtime/scene/JsonText.h"
 #include "runtime/scene/LevelIds.h"
 #include "runtime/scene/TypeRegistry.h"
 #include "runtime/store/Store.h"
@@ -80,12 +81,20 @@ bool number(const std::string& w, double& out) {
     return end == w.c_str() + w.size() && std::isfinite(out);
 }
 
+// Whole numbers are held to ±2^53, where a double still counts every one.
 bool wholeNumber(const std::string& w, long& out) {
     double d;
-    if (!number(w, d) || d != std::floor(d) || w.find_first_of(".eE") != std::string::npos) return false;
+    if (!number(w, d) || d != std::floor(d) || w.find_first_of(".eE") != std::string::npos || std::abs(d) > 9007199254740992.0)
+        return false;
     out = static_cast<long>(d);
     return true;
 }
+
+// What a script may ask for: a file of at most this many bytes, waits of at most a billion frames or
+// seconds (over 190 days of play), finger ids that fit an int.
+constexpr size_t kMaxScriptBytes = size_t{64} << 20;
+constexpr double kMaxWait = 1e9;
+bool fingerId(const std::string& w, long& out) { return wholeNumber(w, out) && out >= -2147483647 && out <= 2147483647; }
 
 bool isRef(const std::string& w) { return w.size() > 1 && w[0] == '#'; }
 bool isOperator(const std::string& w) { return w == "==" || w == "!=" || w == "<" || w == "<=" || w == ">" || w == ">="; }
@@ -137,20 +146,21 @@ std::string check(const Words& w) {
     Vec2 p;
     bool canvas;
     if (c == "wait") {
-        if (n == 2 && (wholeNumber(w[1], id) ? id >= 0 : (w[1].size() > 1 && w[1].back() == 's' &&
-                                                          number(w[1].substr(0, w[1].size() - 1), d) && d >= 0)))
+        if (n == 2 && (wholeNumber(w[1], id) ? id >= 0 && id <= kMaxWait
+                                             : (w[1].size() > 1 && w[1].back() == 's' && number(w[1].substr(0, w[1].size() - 1), d) &&
+                                                d >= 0 && d <= kMaxWait)))
             return {};
-        return "wait takes a number of frames (wait 10) or seconds (wait 1.5s)";
+        return "wait takes a number of frames (wait 10) or seconds (wait 1.5s), at most 1000000000";
     }
     if (c == "screen") {
         long a, b;
         return n == 3 && wholeNumber(w[1], a) && wholeNumber(w[2], b) && a > 0 && b > 0 ? "" : "screen takes the width and height in pixels (screen 1280 720)";
     }
     if (c == "down" || c == "move")
-        return n >= 4 && wholeNumber(w[1], id) && position(w, 2, p, canvas) ? "" : c + " takes a finger id and a position: " + c + " 1 640 360, or " + c + " 1 canvas 960 540";
+        return n >= 4 && fingerId(w[1], id) && position(w, 2, p, canvas) ? "" : c + " takes a finger id and a position: " + c + " 1 640 360, or " + c + " 1 canvas 960 540";
     if (c == "up")
-        return n >= 2 && wholeNumber(w[1], id) && (n == 2 || position(w, 2, p, canvas)) ? "" : "up takes a finger id and, optionally, a position (up 1, up 1 640 360)";
-    if (c == "cancel") return n == 2 && wholeNumber(w[1], id) ? "" : "cancel takes a finger id (cancel 1)";
+        return n >= 2 && fingerId(w[1], id) && (n == 2 || position(w, 2, p, canvas)) ? "" : "up takes a finger id and, optionally, a position (up 1, up 1 640 360)";
+    if (c == "cancel") return n == 2 && fingerId(w[1], id) ? "" : "cancel takes a finger id (cancel 1)";
     if (c == "press" || c == "release" || c == "tap") return n == 2 && isRef(w[1]) ? "" : c + " takes a level object id (" + c + " #collectButton)";
     if (c == "key") {
         if (n < 3 || (w[1] != "down" && w[1] != "up" && w[1] != "tap")) return "key takes down, up or tap and a key name (key tap Space)";
@@ -175,7 +185,9 @@ std::string check(const Words& w) {
         if (kind == "field") {
             if (n < 6 || !isRef(w[2]) || w[3].find('.') == std::string::npos || !isOperator(w[4]))
                 return "expect field #id Type.field OP VALUE (expect field #player PlayerMovementMobile.speed == 12); VALUE is JSON";
-            if (Json::parse(joinFrom(w, 5), nullptr, false).is_discarded()) return "the value \"" + joinFrom(w, 5) + "\" is not JSON";
+            Json value;
+            std::string why;
+            if (!parseJsonText(joinFrom(w, 5), 64, value, why)) return "the value \"" + joinFrom(w, 5) + "\" is not JSON (" + why + ")";
             return {};
         }
         if (kind == "sound") {
@@ -217,14 +229,12 @@ bool ReplayScript::parse(std::string_view text, const std::string& fileName, Rep
 }
 
 bool ReplayScript::load(const std::string& path, ReplayScript& out, std::string& error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        error = path + ": cannot read the replay script\n";
+    std::string text, why;
+    if (!readTextFile(path, kMaxScriptBytes, text, why)) {
+        error = path + ": cannot read the replay script: " + why + "\n";
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return parse(ss.str(), path, out, error);
+    return parse(text, path, out, error);
 }
 
 // --- Runner --------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include <recastnavigation/DetourAlloc.h>
@@ -149,8 +150,9 @@ GroundGrid::GroundGrid(const TriangleMesh& mesh, float maxSlopeDegrees) {
     }
     if (m_verts.empty()) return;
     m_origin = lo;
-    m_width = static_cast<int>((hi.x - lo.x) / kCell) + 1;
-    m_height = static_cast<int>((hi.y - lo.y) / kCell) + 1;
+    m_cell = std::max(kCell, std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(kMaxCellsPerSide - 1));
+    m_width = static_cast<int>((hi.x - lo.x) / m_cell) + 1;
+    m_height = static_cast<int>((hi.y - lo.y) / m_cell) + 1;
     const size_t cells = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
     // Two passes (count, then fill) keep every cell's triangles in one flat array.
     m_cellStart.assign(cells + 1, 0);
@@ -158,8 +160,8 @@ GroundGrid::GroundGrid(const TriangleMesh& mesh, float maxSlopeDegrees) {
         const Vec3* v = &m_verts[3 * tri];
         const float x0 = std::min({v[0].x, v[1].x, v[2].x}), x1 = std::max({v[0].x, v[1].x, v[2].x});
         const float z0 = std::min({v[0].z, v[1].z, v[2].z}), z1 = std::max({v[0].z, v[1].z, v[2].z});
-        const int cx0 = static_cast<int>((x0 - m_origin.x) / kCell), cx1 = static_cast<int>((x1 - m_origin.x) / kCell);
-        const int cz0 = static_cast<int>((z0 - m_origin.y) / kCell), cz1 = static_cast<int>((z1 - m_origin.y) / kCell);
+        const int cx0 = static_cast<int>((x0 - m_origin.x) / m_cell), cx1 = static_cast<int>((x1 - m_origin.x) / m_cell);
+        const int cz0 = static_cast<int>((z0 - m_origin.y) / m_cell), cz1 = static_cast<int>((z1 - m_origin.y) / m_cell);
         for (int z = cz0; z <= cz1; ++z)
             for (int x = cx0; x <= cx1; ++x) f(static_cast<size_t>(z) * static_cast<size_t>(m_width) + static_cast<size_t>(x));
     };
@@ -173,8 +175,8 @@ GroundGrid::GroundGrid(const TriangleMesh& mesh, float maxSlopeDegrees) {
 
 float GroundGrid::snap(float x, float y, float z, float below, float above) const {
     if (m_width == 0) return y;
-    const int cx = static_cast<int>(std::floor((x - m_origin.x) / kCell));
-    const int cz = static_cast<int>(std::floor((z - m_origin.y) / kCell));
+    const int cx = static_cast<int>(std::floor((x - m_origin.x) / m_cell));
+    const int cz = static_cast<int>(std::floor((z - m_origin.y) / m_cell));
     if (cx < 0 || cz < 0 || cx >= m_width || cz >= m_height) return y;
     const size_t cell = static_cast<size_t>(cz) * static_cast<size_t>(m_width) + static_cast<size_t>(cx);
     float best = -1e30f;
@@ -325,6 +327,71 @@ bool voxeliseTile(const VoxelJob& job, int tx, int ty, rcContext& ctx, std::vect
     return true;
 }
 
+// What a bake may cost. The voxels of every tile that geometry touches are the work and the memory
+// (about 3 bytes and 90 ns a cell): 2^24 cells is some 50 MB and a second or two, about seventy times
+// the town's 121 tiles. Beyond, a level is refused with a message before anything is allocated.
+constexpr double kMaxBakeCells = 16777216;
+// The tile grid itself (one list per tile, occupied or not) and the cell indices Recast computes in int.
+constexpr double kMaxTileGrid = 1048576;
+constexpr double kMaxHeightCells = 1e6;
+
+std::string metres(double v) {
+    std::ostringstream s;
+    s.precision(v < 1e6 ? 0 : 3);
+    s << (v < 1e6 ? std::fixed : std::scientific) << v;
+    return s.str();
+}
+
+/// Whether the tiles that the geometry touches fit the budget. Counts them on a bitmap of the tile
+/// grid from each triangle's ground bounds (with the tile border), which is exact for what the bake
+/// then voxelises; a triangle that alone covers more than the budget is refused at once.
+bool affordable(const TriangleMesh& mesh, Vec3 bmin, Vec3 bmax, const NavBakeSettings& s, int border, std::string& error) {
+    const double cs = s.cellSize, ch = s.cellHeight;
+    const double ex = static_cast<double>(bmax.x) - bmin.x, ey = static_cast<double>(bmax.y) - bmin.y,
+                 ez = static_cast<double>(bmax.z) - bmin.z;
+    const double tileWorld = s.tileSize * cs;
+    const double tw = std::max(1.0, std::ceil(std::ceil(ex / cs) / s.tileSize)), th = std::max(1.0, std::ceil(std::ceil(ez / cs) / s.tileSize));
+    const std::string advice = "; make the level's static ground smaller, or raise \"cellSize\" or \"tileSize\" in its navigation settings";
+    if (tw * th > kMaxTileGrid) {
+        error = "navmesh bake: the static geometry spans " + metres(ex) + " × " + metres(ez) + " m, " + metres(tw * th) +
+                " navmesh tiles of " + metres(tileWorld) + " m; the bake's grid holds at most " + metres(kMaxTileGrid) + advice;
+        return false;
+    }
+    if (ey / ch > kMaxHeightCells) {
+        error = "navmesh bake: the static geometry is " + metres(ey) + " m tall, more than " + metres(kMaxHeightCells * ch) +
+                " m at cellHeight " + std::to_string(s.cellHeight);
+        return false;
+    }
+    const double cellsPerTile = static_cast<double>(s.tileSize + 2 * border) * (s.tileSize + 2 * border);
+    const double maxTiles = std::floor(kMaxBakeCells / cellsPerTile);
+    const int w = static_cast<int>(tw), h = static_cast<int>(th);
+    std::vector<bool> occupied(static_cast<size_t>(w) * static_cast<size_t>(h), false);
+    double count = 0;
+    const double pad = border * cs;
+    auto refuse = [&] {
+        error = "navmesh bake: the static geometry covers more than " + metres(maxTiles) + " navmesh tiles of " +
+                metres(tileWorld) + " m (" + metres(kMaxBakeCells) + " voxel columns), more than a bake affords" + advice;
+        return false;
+    };
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const Vec3& a = mesh.vertices[mesh.indices[t]];
+        const Vec3& b = mesh.vertices[mesh.indices[t + 1]];
+        const Vec3& c = mesh.vertices[mesh.indices[t + 2]];
+        auto tile = [&](double v, double origin, int n) { return std::clamp(static_cast<int>(std::floor((v - origin) / tileWorld)), 0, n - 1); };
+        const int x0 = tile(std::min({a.x, b.x, c.x}) - pad, bmin.x, w), x1 = tile(std::max({a.x, b.x, c.x}) + pad, bmin.x, w);
+        const int z0 = tile(std::min({a.z, b.z, c.z}) - pad, bmin.z, h), z1 = tile(std::max({a.z, b.z, c.z}) + pad, bmin.z, h);
+        if (static_cast<double>(x1 - x0 + 1) * (z1 - z0 + 1) > maxTiles) return refuse();
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) {
+                auto bit = occupied[static_cast<size_t>(z) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+                if (bit) continue;
+                bit = true;
+                if (++count > maxTiles) return refuse();
+            }
+    }
+    return true;
+}
+
 }  // namespace
 
 struct BakedNavMesh::Impl {
@@ -369,23 +436,28 @@ std::unique_ptr<BakedNavMesh> bakeNavMesh(const TriangleMesh& mesh, const NavBak
         bmin = Vec3(1e30f);
         bmax = Vec3(-1e30f);
         for (uint32_t i : mesh.indices) {
-            bmin = glm::min(bmin, mesh.vertices[i]);
-            bmax = glm::max(bmax, mesh.vertices[i]);
+            const Vec3& v = mesh.vertices[i];
+            if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+                error = "navmesh bake: the static geometry has a corner that is not a finite number";
+                return nullptr;
+            }
+            bmin = glm::min(bmin, v);
+            bmax = glm::max(bmax, v);
         }
         bmax.y += s.agentHeight;
     }
     const float cs = s.cellSize, ch = s.cellHeight;
     const int ts = s.tileSize;
-    const int gw = std::max(1, static_cast<int>(std::ceil((bmax.x - bmin.x) / cs)));
-    const int gh = std::max(1, static_cast<int>(std::ceil((bmax.z - bmin.z) / cs)));
-    const int tw = (gw + ts - 1) / ts, th = (gh + ts - 1) / ts;
-    const float tileWorld = static_cast<float>(ts) * cs;
-
     const int walkableHeight = static_cast<int>(std::ceil(s.agentHeight / ch));
     const int walkableClimb = static_cast<int>(std::floor(s.agentClimb / ch));
     const int walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cs));
     const int border = walkableRadius + 3;
     const int fieldSize = ts + 2 * border;
+    const float tileWorld = static_cast<float>(ts) * cs;
+    if (!affordable(mesh, bmin, bmax, s, border, error)) return nullptr;
+    const int gw = std::max(1, static_cast<int>(std::ceil((bmax.x - bmin.x) / cs)));
+    const int gh = std::max(1, static_cast<int>(std::ceil((bmax.z - bmin.z) / cs)));
+    const int tw = (gw + ts - 1) / ts, th = (gh + ts - 1) / ts;
     const float cosSlope = std::cos(glm::radians(s.agentMaxSlope));
 
     // Triangles per tile (with its border), from each triangle's ground bounds.

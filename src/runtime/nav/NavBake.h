@@ -51,7 +51,10 @@ public:
     float snap(float x, float y, float z, float below, float above) const;
 
 private:
+    // Cells of 2 m, or larger over a level so wide that 2 m cells would pass 2048 a side.
     static constexpr float kCell = 2.0f;
+    static constexpr int kMaxCellsPerSide = 2048;
+    float m_cell = kCell;
     std::vector<Vec3> m_verts;          // three per kept triangle
     std::vector<uint32_t> m_cellStart;  // prefix sums into m_cellTris, one more than cells
     std::vector<uint32_t> m_cellTris;

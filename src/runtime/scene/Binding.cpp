@@ -54,6 +54,11 @@ void FieldTraits<Binding>::read(const Json& j, Binding& b, ReadContext& ctx) {
             return;
         }
         b.key = j["key"].get<std::string>();
+        if (j.contains("mode") && !j["mode"].is_string()) {
+            ScopedPointer p(ctx, "mode");
+            detail::wrongType(ctx, "a key mode, \"hold\" or \"tap\"", j["mode"]);
+            return;
+        }
         const std::string mode = j.value("mode", std::string("tap"));
         if (mode == "hold") b.kind = Binding::Kind::HoldKey;
         else if (mode == "tap") b.kind = Binding::Kind::TapKey;
@@ -97,19 +102,28 @@ void FieldTraits<Binding>::read(const Json& j, Binding& b, ReadContext& ctx) {
             return;
         }
         if (o->arg != OpInfo::Arg::None && !b.arg.is_null()) {
+            int whole = 0;
             const bool ok = (o->arg == OpInfo::Arg::Bool && b.arg.is_boolean()) ||
-                            (o->arg == OpInfo::Arg::Int && b.arg.is_number_integer()) ||
-                            (o->arg == OpInfo::Arg::Float && b.arg.is_number()) ||
+                            (o->arg == OpInfo::Arg::Int && b.arg.is_number_integer() && detail::wholeInt(b.arg, whole)) ||
+                            (o->arg == OpInfo::Arg::Float && detail::fieldNumber(b.arg)) ||
                             (o->arg == OpInfo::Arg::String && b.arg.is_string());
             if (!ok) {
+                static const char* const kinds[] = {"no argument", "true or false", "a whole number within ±2147483647",
+                                                    "a number within ±1000000", "a text"};
                 ScopedPointer p(ctx, "arg");
-                ctx.error("wrong argument " + b.arg.dump() + " for " + type + "." + op);
+                ctx.error("wrong argument " + jsonExcerpt(b.arg) + " for " + type + "." + op + ": it takes " +
+                          kinds[static_cast<int>(o->arg)]);
                 return;
             }
         }
     } else {
         ScopedPointer p(ctx, "component");
         ctx.error("unknown component type \"" + type + "\"");
+        return;
+    }
+    if (const std::string problem = detail::referenceProblem(j["target"].get<std::string>()); !problem.empty()) {
+        ScopedPointer p(ctx, "target");
+        ctx.error(problem);
         return;
     }
     Binding* field = &b;

@@ -11,7 +11,7 @@ void FieldTraits<Color>::read(const Json& j, Color& c, ReadContext& ctx) {
         const bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x", &r, &g, &b) == 3) ||
                         (s.size() == 9 && std::sscanf(s.c_str(), "#%2x%2x%2x%2x", &r, &g, &b, &a) == 4);
         if (!ok) {
-            ctx.error("expected a colour \"#rrggbb\" or \"#rrggbbaa\", found " + j.dump());
+            ctx.error("expected a colour \"#rrggbb\" or \"#rrggbbaa\", found " + jsonExcerpt(j));
             return;
         }
         c = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
@@ -22,6 +22,11 @@ void FieldTraits<Color>::read(const Json& j, Color& c, ReadContext& ctx) {
         for (size_t i = 0; i < j.size(); ++i) {
             if (!j[i].is_number()) {
                 detail::wrongType(ctx, "a colour [r, g, b] or [r, g, b, a] with channels 0–1", j);
+                return;
+            }
+            if (!detail::fieldNumber(j[i])) {
+                ScopedPointer p(ctx, i);
+                detail::numberOutOfRange(ctx, j[i]);
                 return;
             }
             v[i] = j[i].get<float>();
@@ -45,11 +50,11 @@ void FieldTraits<LayerMask>::read(const Json& j, LayerMask& m, ReadContext& ctx)
                 std::string valid;
                 for (int i = 0; i < 32; ++i)
                     if (!Layers::layerToName(i).empty()) valid += (valid.empty() ? "" : ", ") + Layers::layerToName(i);
-                ctx.error("unknown layer " + e.dump() + "; layers of the project: " + valid);
+                ctx.error("unknown layer " + jsonExcerpt(e) + "; layers of the project: " + valid);
                 return;
             }
             bits |= 1u << layer;
-        } else if (e.is_number_integer() && e.get<int64_t>() >= 0 && e.get<int64_t>() < 32) {
+        } else if (e.is_number_integer() && (e.is_number_unsigned() ? e.get<uint64_t>() < 32 : e.get<int64_t>() >= 0 && e.get<int64_t>() < 32)) {
             bits |= 1u << e.get<int>();
         } else {
             detail::wrongType(ctx, "a layer name or number 0–31", e);
@@ -57,9 +62,9 @@ void FieldTraits<LayerMask>::read(const Json& j, LayerMask& m, ReadContext& ctx)
     };
     if (j.is_number_integer()) {
         // A bare number is the mask itself, as written by tools (-1 = every layer).
-        const int64_t v = j.get<int64_t>();
+        const int64_t v = j.is_number_unsigned() && j.get<uint64_t>() > 0xffffffffULL ? INT64_MAX : j.get<int64_t>();
         if (v < -1 || v > 0xffffffffLL) {
-            ctx.error("a layer mask number must be -1 (all) or 0 to 4294967295, found " + j.dump());
+            ctx.error("a layer mask number must be -1 (all) or 0 to 4294967295, found " + jsonExcerpt(j));
             return;
         }
         m.bits = v == -1 ? 0xffffffffu : static_cast<uint32_t>(v);

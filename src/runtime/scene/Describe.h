@@ -12,7 +12,9 @@
 // (std::shared_ptr<T> with AssetTraits<T>), and std::vector / std::array of these.
 #include <array>
 #include <cstdint>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +28,9 @@
 #include "runtime/core/Layers.h"
 #include "runtime/core/Math.h"
 #include "runtime/core/Scene.h"
+#include "runtime/scene/JsonText.h"
+#include "runtime/scene/LevelCheck.h"
+#include "runtime/scene/LevelLimits.h"
 
 namespace lt {
 
@@ -107,6 +112,8 @@ struct TypeInfo {
     /// instantiate pass them over.
     std::vector<FieldInfo> state;
     std::vector<OpInfo> ops;
+    /// The type's own check of its level data (see `Describe::check`); may be empty.
+    std::function<void(const Component& values, ComponentCheck& report)> check;
     ComponentType* type = nullptr;
     const FieldInfo* field(std::string_view n) const {
         for (const auto& f : fields)
@@ -185,6 +192,14 @@ public:
         m_info.doc = text;
         return *this;
     }
+    /// A check of the type's level data beyond its fields' types, run by the loader and the validator
+    /// once every field is read: `fn(const T& values, ComponentCheck& report)` reports errors (the
+    /// level is refused) and warnings (it loads) at its fields.
+    template <class F>
+    Describe& check(F fn) {
+        m_info.check = [fn](const Component& c, ComponentCheck& report) { fn(static_cast<const T&>(c), report); };
+        return *this;
+    }
 
 private:
     TypeInfo& m_info;
@@ -194,7 +209,16 @@ private:
 
 namespace detail {
 inline void wrongType(ReadContext& ctx, const char* expected, const Json& j) {
-    ctx.error(std::string("expected ") + expected + ", found " + j.dump());
+    ctx.error(std::string("expected ") + expected + ", found " + jsonExcerpt(j));
+}
+/// A number that a float field can hold: within ±limits::kFieldNumber (so never infinite or NaN).
+inline bool fieldNumber(const Json& j) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    return d >= -limits::kFieldNumber && d <= limits::kFieldNumber;
+}
+inline void numberOutOfRange(ReadContext& ctx, const Json& j) {
+    ctx.error("the number " + jsonExcerpt(j) + " is out of range: numbers of a level lie within ±1000000");
 }
 inline bool readFloats(const Json& j, float* out, size_t n, ReadContext& ctx, const char* what) {
     if (!j.is_array() || j.size() != n) {
@@ -206,9 +230,39 @@ inline bool readFloats(const Json& j, float* out, size_t n, ReadContext& ctx, co
             wrongType(ctx, what, j);
             return false;
         }
-        out[i] = j[i].get<float>();
+        if (!fieldNumber(j[i])) {
+            numberOutOfRange(ctx, j[i]);
+            return false;
+        }
     }
+    for (size_t i = 0; i < n; ++i) out[i] = j[i].get<float>();
     return true;
+}
+/// A whole number that fits an int: an integer, or a number with no fraction ("3.0").
+inline bool wholeInt(const Json& j, int& out) {
+    if (j.is_number_unsigned()) {
+        if (j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())) return false;
+    } else if (j.is_number_integer()) {
+        const int64_t v = j.get<int64_t>();
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+    } else if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()) || d != static_cast<double>(static_cast<int>(d)))
+            return false;
+        out = static_cast<int>(d);
+        return true;
+    } else {
+        return false;
+    }
+    out = static_cast<int>(j.get<int64_t>());
+    return true;
+}
+/// What is wrong with a reference written as text ("#id", "#instance/id", "#/id"); empty when nothing.
+inline std::string referenceProblem(const std::string& ref) {
+    if (ref.empty()) return "an empty reference: write \"#id\" for an object, or null for none";
+    if (ref.front() != '#') return "a reference must start with '#': write \"#" + ref + "\", found \"" + ref + "\"";
+    if (ref == "#" || ref == "#/") return "a reference names an object after '#' (\"#id\"), found \"" + ref + "\"";
+    return {};
 }
 inline Json numberArraySchema(size_t n) {
     return Json{{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", n}, {"maxItems", n}};
@@ -229,10 +283,11 @@ struct FieldTraits<bool> {
 template <>
 struct FieldTraits<int> {
     static void read(const Json& j, int& v, ReadContext& ctx) {
-        if (j.is_number_integer()) v = j.get<int>();
-        else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<int>(j.get<double>())))
-            v = static_cast<int>(j.get<double>());
-        else detail::wrongType(ctx, "a whole number", j);
+        if (detail::wholeInt(j, v)) return;
+        if (j.is_number() && (j.is_number_integer() || std::abs(j.get<double>()) > std::numeric_limits<int>::max()))
+            ctx.error("the whole number " + jsonExcerpt(j) + " is out of range: it must lie within ±2147483647");
+        else
+            detail::wrongType(ctx, "a whole number", j);
     }
     static Json write(const int& v) { return v; }
     static void copy(const int& s, int& d, const CloneMap&) { d = s; }
@@ -242,8 +297,9 @@ struct FieldTraits<int> {
 template <>
 struct FieldTraits<float> {
     static void read(const Json& j, float& v, ReadContext& ctx) {
-        if (j.is_number()) v = j.get<float>();
-        else detail::wrongType(ctx, "a number", j);
+        if (!j.is_number()) detail::wrongType(ctx, "a number", j);
+        else if (!detail::fieldNumber(j)) detail::numberOutOfRange(ctx, j);
+        else v = j.get<float>();
     }
     static Json write(const float& v) { return v; }
     static void copy(const float& s, float& d, const CloneMap&) { d = s; }
@@ -334,8 +390,10 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
                     return;
                 }
         } else if (j.is_number_integer()) {
+            // Compared wide: a huge number must not wrap round onto a member.
+            const bool fits = !j.is_number_unsigned() || j.get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX);
             for (const auto& [n, val] : EnumNames<E>::values)
-                if (j.get<int>() == val) {
+                if (fits && j.get<int64_t>() == val) {
                     v = static_cast<E>(val);
                     return;
                 }
@@ -343,7 +401,7 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
         std::string valid;
         for (const auto& [n, val] : EnumNames<E>::values)
             valid += (valid.empty() ? "" : ", ") + std::string(n) + " (" + std::to_string(val) + ")";
-        ctx.error("unknown value " + j.dump() + "; valid: " + valid);
+        ctx.error("unknown value " + jsonExcerpt(j) + "; valid: " + valid);
     }
     static Json write(const E& v) {
         for (const auto& [n, val] : EnumNames<E>::values)
@@ -371,8 +429,12 @@ struct FieldTraits<Ref<GameObject>> {
             r = nullptr;
             return;
         }
-        if (!j.is_string() || j.get<std::string>().rfind('#', 0) != 0) {
+        if (!j.is_string()) {
             detail::wrongType(ctx, "an object reference \"#id\" or null", j);
+            return;
+        }
+        if (const std::string problem = detail::referenceProblem(j.get_ref<const std::string&>()); !problem.empty()) {
+            ctx.error(problem);
             return;
         }
         Ref<GameObject>* field = &r;
@@ -424,8 +486,13 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             detail::wrongType(ctx, "a component reference \"#id\" or {\"ref\": \"#id\", \"component\": \"Type\"}", j);
             return;
         }
-        if (ref.rfind('#', 0) != 0) {
-            ctx.error("a reference starts with '#', found \"" + ref + "\"");
+        if (const std::string problem = detail::referenceProblem(ref); !problem.empty()) {
+            if (j.is_object()) {
+                ScopedPointer p(ctx, "ref");
+                ctx.error(problem);
+            } else {
+                ctx.error(problem);
+            }
             return;
         }
         if (type.empty()) type = componentTypeName<T>();

@@ -7,12 +7,18 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
+
+#include <glm/gtc/matrix_transform.hpp>
 #include <unordered_map>
 
 #include "runtime/core/Engine.h"
 #include "runtime/core/Layers.h"
 #include "runtime/core/Log.h"
+#include "runtime/scene/JsonText.h"
+#include "runtime/scene/LevelCheck.h"
 #include "runtime/scene/LevelIds.h"
+#include "runtime/scene/LevelLimits.h"
 #include "runtime/scene/TypeRegistry.h"
 
 namespace lt {
@@ -48,7 +54,11 @@ struct ObjDesc {
     Quat rotation{1, 0, 0, 0};
     Vec3 scale{1};
     std::vector<CompDesc> components;
+    // Per type, the first component written in each scope: finds the one an instance's entry refines
+    // without a walk over every component (an object may carry thousands of one type).
+    std::map<const TypeInfo*, std::vector<std::pair<std::string, size_t>>> firstInScope;
     int parent = -1;
+    int depth = 1;  // 1 for a root object
     Origin origin;
 };
 
@@ -89,6 +99,12 @@ size_t preparedObjectCount(const PreparedLevel& level) { return level.objects.si
 std::string PrepareResult::errorText() const {
     std::string out;
     for (const auto& e : errors) out += e.str() + "\n";
+    return out;
+}
+
+std::string PrepareResult::warningText() const {
+    std::string out;
+    for (const auto& w : warnings) out += w.str() + "\n";
     return out;
 }
 
@@ -136,7 +152,7 @@ public:
             err = e.what();
         }
         if (!a) {
-            error(kind + " " + value.dump() + ": " + (err.empty() ? "could not be loaded" : err));
+            error(kind + " " + jsonExcerpt(value) + ": " + (err.empty() ? "could not be loaded" : err));
             return nullptr;
         }
         m_level.assets.emplace(key, a);
@@ -146,6 +162,7 @@ public:
     /// Finds the object a reference names: "#id" looks in the current scope, then in each enclosing
     /// scope out to the level; "#/id" names a level-scope id directly.
     int resolve(const std::string& ref, const std::string& scope) const {
+        if (ref.size() < 2 || ref.front() != '#') return -1;  // refused while the field was read
         std::string id = ref.substr(1);
         if (!id.empty() && id.front() == '/') {
             auto it = m_level.byId.find(id.substr(1));
@@ -227,7 +244,14 @@ public:
     /// Adds one object (and its subtree) from level or template data; returns its index or -1.
     int expand(const Json& j, const std::string& file, const std::string& ptr, const std::string& scope, int parent) {
         if (!j.is_object()) {
-            err(file, ptr, "an object must be a JSON object, found " + j.dump().substr(0, 60));
+            err(file, ptr, "an object must be a JSON object, found " + jsonExcerpt(j, 60));
+            return -1;
+        }
+        // Deep nesting is refused before it is followed: each level costs the loader stack.
+        const int depth = parent >= 0 ? m_level.objects[static_cast<size_t>(parent)].depth + 1 : 1;
+        if (depth > limits::kObjectDepth) {
+            err(file, ptr, "objects nest more than " + std::to_string(limits::kObjectDepth) +
+                               " deep here (children and template instances inside one another); no level needs that many");
             return -1;
         }
         checkKeys(j, file, ptr);
@@ -235,7 +259,7 @@ public:
         if (j.contains("id")) {
             if (!j["id"].is_string() || !validName(j["id"].get<std::string>()) ||
                 j["id"].get<std::string>().find('/') != std::string::npos) {
-                err(file, ptr + "/id", "an id is a non-empty text of letters, digits, '_', '-', '.' or spaces, found " + j["id"].dump());
+                err(file, ptr + "/id", "an id is a non-empty text of letters, digits, '_', '-', '.' or spaces, found " + jsonExcerpt(j["id"]));
             } else {
                 localId = j["id"].get<std::string>();
             }
@@ -251,6 +275,7 @@ public:
         } else {
             if (j.contains("overrides")) err(file, ptr + "/overrides", "\"overrides\" only applies to a template instance");
             index = newObject(parent, {file, ptr, scope});
+            if (index < 0) return -1;
             m_level.objects[index].name = localId.empty() ? "Object" : localId;
         }
         if (!localId.empty()) registerId(joinScope(scope, localId), index, file, ptr + "/id");
@@ -260,8 +285,16 @@ public:
 
 private:
     int newObject(int parent, Origin origin) {
+        // Templates inside templates multiply: the count is capped, once, where it runs over.
+        if (m_level.objects.size() >= limits::kObjects) {
+            if (!m_tooMany) err(origin.file, origin.pointer, "the level has more than " + std::to_string(limits::kObjects) +
+                                                               " objects with its templates expanded; no level needs that many");
+            m_tooMany = true;
+            return -1;
+        }
         ObjDesc o;
         o.parent = parent;
+        o.depth = parent >= 0 ? m_level.objects[static_cast<size_t>(parent)].depth + 1 : 1;
         o.origin = std::move(origin);
         m_level.objects.push_back(std::move(o));
         return static_cast<int>(m_level.objects.size() - 1);
@@ -297,21 +330,19 @@ private:
             return nullptr;
         }
         const std::string path = (fs::path(m_level.assetsDir) / "templates" / (name + ".json")).string();
-        std::ifstream in(path);
-        if (!in) {
+        std::error_code ec;
+        if (!fs::exists(path, ec)) {
             err(file, ptr, "template \"" + name + "\" not found (looked for " + path + ")");
             return nullptr;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        Json t = Json::parse(ss.str(), nullptr, false);
-        if (t.is_discarded()) {
-            // Re-parse with exceptions for the position of the fault.
-            try {
-                [[maybe_unused]] const Json again = Json::parse(ss.str());
-            } catch (const Json::parse_error& e) {
-                err(path, "", std::string("not valid JSON: ") + e.what());
-            }
+        std::string text, problem;
+        if (!readTextFile(path, limits::kFileBytes, text, problem)) {
+            err(file, ptr, "cannot read template \"" + name + "\" (" + path + "): " + problem);
+            return nullptr;
+        }
+        Json t;
+        if (!parseJsonText(text, limits::kJsonDepth, t, problem)) {
+            err(path, "", problem);
             return nullptr;
         }
         if (!t.is_object()) {
@@ -331,10 +362,15 @@ private:
     int expandTemplate(const Json& j, const std::string& file, const std::string& ptr, const std::string& scope,
                        const std::string& localId, int parent) {
         if (!j["template"].is_string()) {
-            err(file, ptr + "/template", "expected a template name, found " + j["template"].dump());
+            err(file, ptr + "/template", "expected a template name, found " + jsonExcerpt(j["template"]));
             return -1;
         }
         const std::string name = j["template"].get<std::string>();
+        if (m_stack.size() >= static_cast<size_t>(limits::kTemplateDepth)) {
+            err(file, ptr + "/template", "templates nest more than " + std::to_string(limits::kTemplateDepth) +
+                                             " deep here (instances inside template files inside one another)");
+            return -1;
+        }
         if (std::find(m_stack.begin(), m_stack.end(), name) != m_stack.end()) {
             err(file, ptr + "/template", "template \"" + name + "\" contains itself (through " + m_stack.back() + ")");
             return -1;
@@ -385,24 +421,35 @@ private:
     /// Applies object properties, components and children from `j` (written in `file` at `ptr`,
     /// references resolving in `scope`) to object `index`.
     void patch(int index, const Json& j, const std::string& file, const std::string& ptr, const std::string& scope) {
-        auto vec = [&](const char* key, Vec3& out) {
+        // Positions and scales have their own limits (far positions and huge scales break the physics
+        // and the navmesh bake); rotations take any angle a number field may hold.
+        auto vec = [&](const char* key, Vec3& out, double limit, const char* unit) {
             if (!j.contains(key)) return;
             const Json& v = j[key];
             if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
-                err(file, ptr + "/" + key, std::string("expected [x, y, z], found ") + v.dump());
+                err(file, ptr + "/" + key, std::string("expected [x, y, z], found ") + jsonExcerpt(v));
                 return;
+            }
+            for (size_t i = 0; i < 3; ++i) {
+                const double d = v[i].get<double>();
+                if (!(d >= -limit && d <= limit)) {
+                    err(file, ptr + "/" + key + "/" + std::to_string(i),
+                        jsonExcerpt(v[i]) + " is out of range: each " + key + " number lies within ±" +
+                            std::to_string(static_cast<long long>(limit)) + unit);
+                    return;
+                }
             }
             out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
         };
         ObjDesc* o = &m_level.objects[index];
         if (j.contains("name")) {
             if (j["name"].is_string()) o->name = j["name"].get<std::string>();
-            else err(file, ptr + "/name", "expected a text, found " + j["name"].dump());
+            else err(file, ptr + "/name", "expected a text, found " + jsonExcerpt(j["name"]));
         }
         if (j.contains("tag")) {
             const Json& t = j["tag"];
             if (!t.is_string()) {
-                err(file, ptr + "/tag", "expected a tag name, found " + t.dump());
+                err(file, ptr + "/tag", "expected a tag name, found " + jsonExcerpt(t));
             } else if (!Layers::isTag(t.get<std::string>())) {
                 std::string valid;
                 for (const auto& n : Layers::tags()) valid += (valid.empty() ? "" : ", ") + n;
@@ -413,25 +460,26 @@ private:
         }
         if (j.contains("layer")) {
             const Json& l = j["layer"];
-            if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) o->layer = l.get<int>();
+            if (l.is_number_integer() && (l.is_number_unsigned() ? l.get<uint64_t>() < 32 : l.get<int64_t>() >= 0 && l.get<int64_t>() < 32))
+                o->layer = l.get<int>();
             else if (l.is_string() && Layers::nameToLayer(l.get<std::string>()) >= 0) o->layer = Layers::nameToLayer(l.get<std::string>());
             else {
                 std::string valid;
                 for (int i = 0; i < 32; ++i)
                     if (!Layers::layerToName(i).empty()) valid += (valid.empty() ? "" : ", ") + Layers::layerToName(i);
-                err(file, ptr + "/layer", "unknown layer " + l.dump() + "; a number 0–31 or one of: " + valid);
+                err(file, ptr + "/layer", "unknown layer " + jsonExcerpt(l) + "; a number 0–31 or one of: " + valid);
             }
         }
         if (j.contains("active")) {
             if (j["active"].is_boolean()) o->active = j["active"].get<bool>();
-            else err(file, ptr + "/active", "expected true or false, found " + j["active"].dump());
+            else err(file, ptr + "/active", "expected true or false, found " + jsonExcerpt(j["active"]));
         }
-        vec("position", o->position);
-        vec("scale", o->scale);
+        vec("position", o->position, limits::kPosition, " (metres; canvas units in UI)");
+        vec("scale", o->scale, limits::kScale, "");
         if (j.contains("rotation")) {
             Vec3 e{0};
             const size_t before = m_errors.size();
-            vec("rotation", e);
+            vec("rotation", e, limits::kFieldNumber, " degrees");
             if (m_errors.size() == before) o->rotation = eulerToQuat(e);
         }
         if (j.contains("components")) {
@@ -468,16 +516,23 @@ private:
         }
         ObjDesc& o = m_level.objects[index];
         CompDesc* target = nullptr;
+        if (c.contains("add") && !c["add"].is_boolean()) {
+            err(file, ptr + "/add", "expected true or false, found " + jsonExcerpt(c["add"]));
+            return;
+        }
         const bool append = c.value("add", false);
+        auto& firsts = o.firstInScope[type];
         if (!append) {
-            // An instance or override entry (written in another scope) refines the template's component.
-            for (auto& existing : o.components)
-                if (existing.type == type && existing.origin.scope != scope) {
-                    target = &existing;
-                    break;
-                }
+            // An instance or override entry (written in another scope) refines the template's
+            // component: the first of that type written in any other scope.
+            size_t first = o.components.size();
+            for (const auto& [s, index] : firsts)
+                if (s != scope) first = std::min(first, index);
+            if (first < o.components.size()) target = &o.components[first];
         }
         if (!target) {
+            const bool newScope = std::none_of(firsts.begin(), firsts.end(), [&](const auto& f) { return f.first == scope; });
+            if (newScope) firsts.emplace_back(scope, o.components.size());
             o.components.push_back({});
             target = &o.components.back();
             target->type = type;
@@ -489,7 +544,7 @@ private:
             if (key == "type" || key == "add" || key == "comment") continue;
             if (key == "enabled") {
                 if (it.value().is_boolean()) target->enabled = it.value().get<bool>();
-                else err(file, fptr, "expected true or false, found " + it.value().dump());
+                else err(file, fptr, "expected true or false, found " + jsonExcerpt(it.value()));
                 continue;
             }
             if (!type->field(key)) {
@@ -535,23 +590,111 @@ private:
     std::map<std::string, Json> m_templates;
     std::map<std::string, std::string> m_templatePaths;
     std::vector<std::string> m_stack;
+    bool m_tooMany = false;
 };
-
-bool readText(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
 
 }  // namespace
 
 // --- Phase one ---------------------------------------------------------------------------------------
 
-PrepareResult prepareLevel(const LevelSource& source, std::atomic<float>* progress) {
-    PrepareResult result;
+namespace {
+
+/// Objects whose own position and scale are within the limits but whose place in the world is not:
+/// positions add up and scales multiply down the hierarchy. Reported where it first happens, not
+/// again for everything below.
+void checkWorldTransforms(const PreparedLevel& level, std::vector<LevelError>& errors) {
+    const size_t n = level.objects.size();
+    std::vector<glm::dmat4> world(n);
+    std::vector<char> beyond(n, 0);
+    auto text = [](const glm::dvec3& v) {
+        std::ostringstream s;
+        s << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+        return s.str();
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const ObjDesc& o = level.objects[i];
+        const glm::dmat4 local = glm::translate(glm::dmat4(1), glm::dvec3(o.position)) * glm::mat4_cast(glm::dquat(o.rotation)) *
+                                 glm::scale(glm::dmat4(1), glm::dvec3(o.scale));
+        const size_t parent = static_cast<size_t>(o.parent);
+        world[i] = o.parent >= 0 ? world[parent] * local : local;
+        if (o.parent >= 0 && beyond[parent]) {
+            beyond[i] = 1;
+            continue;
+        }
+        const glm::dvec3 position(world[i][3]);
+        const glm::dvec3 scale(glm::length(glm::dvec3(world[i][0])), glm::length(glm::dvec3(world[i][1])), glm::length(glm::dvec3(world[i][2])));
+        const double far = std::max({std::abs(position.x), std::abs(position.y), std::abs(position.z)});
+        const double big = std::max({scale.x, scale.y, scale.z});
+        if (!(far <= limits::kPosition)) {
+            errors.push_back({o.origin.file, o.origin.pointer,
+                              "its world position " + text(position) + " lies beyond ±" + std::to_string(static_cast<long>(limits::kPosition)) +
+                                  " on an axis: the positions and scales of the objects above it add up to that"});
+            beyond[i] = 1;
+        } else if (!(big <= limits::kScale)) {
+            errors.push_back({o.origin.file, o.origin.pointer,
+                              "its world scale " + text(scale) + " is beyond " + std::to_string(static_cast<long>(limits::kScale)) +
+                                  " on an axis: the scales of the objects above it multiply to that"});
+            beyond[i] = 1;
+        }
+    }
+}
+
+/// The level-data checks' view of a prepared level: its components with their values read, and
+/// where each field was written.
+class Checker final : public LevelCheck {
+public:
+    Checker(const PreparedLevel& level, std::vector<LevelError>& errors, std::vector<LevelError>& warnings)
+        : m_level(level), m_errors(errors), m_warnings(warnings) {}
+
+    std::vector<CheckedComponent> list;
+
+    const std::vector<CheckedComponent>& components() const override { return list; }
+    void error(const CheckedComponent& c, std::string_view field, const std::string& message) override {
+        m_errors.push_back(at(c, field, message));
+    }
+    void warning(const CheckedComponent& c, std::string_view field, const std::string& message) override {
+        m_warnings.push_back(at(c, field, message));
+    }
+    std::string where(const CheckedComponent& c, std::string_view field) const override {
+        const LevelError e = at(c, field, {});
+        return e.file + ": " + (e.pointer.empty() ? "/" : e.pointer);
+    }
+    bool written(const CheckedComponent& c, std::string_view field) const override {
+        return desc(c).fields.count(std::string(field.substr(0, field.find('/')))) > 0;
+    }
+
+private:
+    const CompDesc& desc(const CheckedComponent& c) const { return m_level.objects[c.object].components[c.index]; }
+    LevelError at(const CheckedComponent& c, std::string_view field, const std::string& message) const {
+        const CompDesc& cd = desc(c);
+        const size_t slash = field.find('/');
+        const std::string name(field.substr(0, slash));
+        const std::string rest = slash == std::string_view::npos ? "" : std::string(field.substr(slash));
+        if (auto it = cd.fieldFrom.find(name); !name.empty() && it != cd.fieldFrom.end())
+            return {it->second.file, it->second.pointer + rest, message};
+        return {cd.origin.file, cd.origin.pointer, message};
+    }
+
+    const PreparedLevel& m_level;
+    std::vector<LevelError>& m_errors;
+    std::vector<LevelError>& m_warnings;
+};
+
+/// Drops repeated lines (a template used many times repeats its problems) and caps the list.
+void tidy(std::vector<LevelError>& list, const std::string& file, const char* what) {
+    std::set<std::tuple<std::string, std::string, std::string>> seen;
+    std::vector<LevelError> kept;
+    size_t dropped = 0;
+    for (LevelError& e : list) {
+        if (!seen.emplace(e.file, e.pointer, e.message).second) continue;
+        if (kept.size() < limits::kErrors) kept.push_back(std::move(e));
+        else ++dropped;
+    }
+    if (dropped) kept.push_back({file, "", "… and " + std::to_string(dropped) + " more " + what + " not listed"});
+    list = std::move(kept);
+}
+
+void prepareInto(const LevelSource& source, std::atomic<float>* progress, PrepareResult& result) {
     auto level = std::make_shared<PreparedLevel>();
     level->file = source.file;
     level->assetsDir = source.assetsDir;
@@ -564,35 +707,26 @@ PrepareResult prepareLevel(const LevelSource& source, std::atomic<float>* progre
 
     Json doc;
     if (source.inlineJson) {
+        if (jsonDeeperThan(*source.inlineJson, limits::kJsonDepth)) {
+            errors.push_back({source.file, "", "values nest more than " + std::to_string(limits::kJsonDepth) + " deep"});
+            return;
+        }
         doc = *source.inlineJson;
     } else {
-        std::string text;
-        if (!readText(source.file, text)) {
-            errors.push_back({source.file, "", "cannot read the level file"});
-            return result;
+        std::string text, problem;
+        if (!readTextFile(source.file, limits::kFileBytes, text, problem)) {
+            errors.push_back({source.file, "", "cannot read the level file: " + problem});
+            return;
         }
-        try {
-            doc = Json::parse(text);
-        } catch (const Json::parse_error& e) {
-            // e.byte is the 1-based offset of the fault: turn it into a line and column.
-            size_t line = 1, col = 1;
-            for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-                if (text[i] == '\n') {
-                    ++line;
-                    col = 1;
-                } else {
-                    ++col;
-                }
-            }
-            errors.push_back({source.file, "", "not valid JSON at line " + std::to_string(line) + ", column " +
-                                                   std::to_string(col) + ": " + e.what()});
-            return result;
+        if (!parseJsonText(text, limits::kJsonDepth, doc, problem)) {
+            errors.push_back({source.file, "", problem});
+            return;
         }
     }
     setProgress(0.2f);
     if (!doc.is_object()) {
         errors.push_back({source.file, "", "a level file holds one object with \"settings\" and \"objects\""});
-        return result;
+        return;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "settings" && it.key() != "objects" && it.key() != "$schema" && it.key() != "comment")
@@ -628,6 +762,7 @@ PrepareResult prepareLevel(const LevelSource& source, std::atomic<float>* progre
             for (size_t i = 0; i < objs.size(); ++i) expander.expand(objs[i], source.file, "/objects/" + std::to_string(i), "", -1);
         }
     }
+    checkWorldTransforms(*level, errors);
     setProgress(0.4f);
 
     // Check every field by reading it into a throwaway component, and every reference and asset.
@@ -637,6 +772,7 @@ PrepareResult prepareLevel(const LevelSource& source, std::atomic<float>* progre
         TypeRegistry::global().section(name)->validate(entry.first, reader);
     }
     std::map<std::pair<int, size_t>, std::unique_ptr<Component>> scratch;
+    Checker checker(*level, errors, result.warnings);
     const size_t total = level->objects.size();
     for (size_t i = 0; i < total; ++i) {
         const ObjDesc& o = level->objects[i];
@@ -645,6 +781,7 @@ PrepareResult prepareLevel(const LevelSource& source, std::atomic<float>* progre
             if (!cd.type->type->create) continue;
             auto c = cd.type->type->create();
             readFields(cd, *c, reader);
+            checker.list.push_back({c.get(), cd.type, i, k});
             scratch[{static_cast<int>(i), k}] = std::move(c);
         }
         if (progress && total) setProgress(0.4f + 0.5f * static_cast<float>(i + 1) / static_cast<float>(total));
@@ -652,7 +789,8 @@ PrepareResult prepareLevel(const LevelSource& source, std::atomic<float>* progre
     for (auto& p : reader.pending()) {
         const int target = reader.resolve(p.ref, p.scope);
         if (target < 0) {
-            reader.reportAt(p, "no object with id \"" + p.ref.substr(1) + "\"" + (p.scope.empty() ? "" : " (looked in \"" + p.scope + "\" and outward)"));
+            reader.reportAt(p, "no object with id \"" + p.ref.substr(std::min<size_t>(1, p.ref.size())) + "\"" +
+                                   (p.scope.empty() ? "" : " (looked in \"" + p.scope + "\" and outward)"));
             continue;
         }
         if (p.setComponent) {
@@ -665,11 +803,39 @@ PrepareResult prepareLevel(const LevelSource& source, std::atomic<float>* progre
                 reader.reportAt(p, "\"" + p.ref + "\" has no " + p.typeName + " that fits here (its components: " + componentList(t) + ")");
         }
     }
+
+    // The types' own checks of their values, then the checks across objects.
+    for (const CheckedComponent& c : checker.list) {
+        if (!c.type->check) continue;
+        ComponentCheck report(checker, c);
+        c.type->check(*c.values, report);
+    }
+    for (const LevelCheckEntry& check : TypeRegistry::global().levelChecks()) check.run(checker);
     scratch.clear();
     setProgress(1.0f);
     if (errors.empty()) result.level = std::move(level);
+}
+
+}  // namespace
+
+PrepareResult prepareLevel(const LevelSource& source, std::atomic<float>* progress) {
+    PrepareResult result;
+    // A level is outside input: whatever escapes the checks above is reported, never a crash.
+    try {
+        prepareInto(source, progress, result);
+    } catch (const std::bad_alloc&) {
+        result.errors.push_back({source.file, "", "out of memory while reading the level"});
+    } catch (const std::exception& e) {
+        result.errors.push_back({source.file, "", std::string("internal error while reading the level (a fault of the game, "
+                                                              "please report it with this file): ") + e.what()});
+    }
+    if (!result.errors.empty()) result.level.reset();
+    tidy(result.errors, source.file, "errors");
+    tidy(result.warnings, source.file, "warnings");
+    if (progress) *progress = 1.0f;
     return result;
 }
+
 
 // --- Phase two ---------------------------------------------------------------------------------------
 
@@ -711,7 +877,7 @@ bool buildLevel(const PreparedLevel& level, Engine& engine, std::vector<LevelErr
     for (auto& p : reader.pending()) {
         const int target = reader.resolve(p.ref, p.scope);
         if (target < 0) {
-            reader.reportAt(p, "no object with id \"" + p.ref.substr(1) + "\"");
+            reader.reportAt(p, "no object with id \"" + p.ref.substr(std::min<size_t>(1, p.ref.size())) + "\"");
             continue;
         }
         if (p.setObject) {

@@ -3,6 +3,8 @@
 //   prepareLevel  reads the file, expands templates, checks every object, component, field, reference
 //                 and asset, and loads the assets. It touches no scene, so it may run on a loader
 //                 thread. Every problem is reported, all at once, as "file: /json/pointer: message".
+//                 Files are outside input: sizes, nesting and numbers are held to runtime/scene/LevelLimits.h,
+//                 and nothing in a file makes it crash.
 //   buildLevel    creates the objects of a prepared level in a scene (main thread) and puts them in
 //                 play. A level with errors is never built.
 #include <atomic>
@@ -40,8 +42,10 @@ struct LevelSource {
 struct PrepareResult {
     std::shared_ptr<PreparedLevel> level;  ///< null when there were errors
     std::vector<LevelError> errors;
+    std::vector<LevelError> warnings;      ///< remarks of the level-data checks; they refuse nothing
     bool ok() const { return level != nullptr; }
-    std::string errorText() const;  ///< one error per line
+    std::string errorText() const;    ///< one error per line
+    std::string warningText() const;  ///< one warning per line
 };
 
 /// Phase one. `progress`, when given, is advanced from 0 to 1 while the level is prepared.

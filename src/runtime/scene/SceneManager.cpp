@@ -7,6 +7,13 @@
 
 namespace lt {
 
+namespace {
+// A level that loads may still carry remarks of its checks; the log keeps them for its author.
+void logWarnings(const PrepareResult& r) {
+    for (const auto& w : r.warnings) Log::warning("warning: " + w.str());
+}
+}  // namespace
+
 SceneManager::SceneManager(Engine& engine, std::string assetsDir, std::vector<std::string> buildList)
     : m_engine(engine), m_assetsDir(std::move(assetsDir)), m_buildList(std::move(buildList)) {}
 
@@ -144,6 +151,7 @@ void SceneManager::endOfFrame() {
             j.op->m_done = true;
             continue;
         }
+        logWarnings(j.result);
         activate(*j.result.level, j.index);
         j.op->m_progress = 1;
         j.op->m_done = true;
@@ -165,6 +173,7 @@ bool SceneManager::loadNow(const std::string& name, std::vector<LevelError>* err
         return false;
     }
     PrepareResult r = prepareLevel({m_assetsDir, levelPath(name), name, nullptr});
+    logWarnings(r);
     if (!r.ok()) {
         for (const auto& e : r.errors) Log::error(e.str());
         Log::error("level \"" + name + "\" has " + std::to_string(r.errors.size()) + " error(s) and was not loaded");
@@ -176,6 +185,7 @@ bool SceneManager::loadNow(const std::string& name, std::vector<LevelError>* err
 
 bool SceneManager::loadJson(const Json& level, const std::string& name, std::vector<LevelError>* errorsOut) {
     PrepareResult r = prepareLevel({m_assetsDir, name + ".json", name, &level});
+    logWarnings(r);
     if (!r.ok()) {
         for (const auto& e : r.errors) Log::error(e.str());
         if (errorsOut) *errorsOut = std::move(r.errors);

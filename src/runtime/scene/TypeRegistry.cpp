@@ -22,6 +22,12 @@ void TypeRegistry::addSection(SettingsSection section) {
     m_sections.push_back(std::move(section));
 }
 
+void TypeRegistry::addLevelCheck(std::string name, std::function<void(LevelCheck& level)> run) {
+    for (const auto& c : m_levelChecks)
+        if (c.name == name) return;
+    m_levelChecks.push_back({std::move(name), std::move(run)});
+}
+
 const SettingsSection* TypeRegistry::section(const std::string& name) const {
     for (const auto& s : m_sections)
         if (s.name == name) return &s;

@@ -25,6 +25,13 @@ struct SettingsSection {
     Json schema = Json::object();
 };
 
+/// A check that spans the objects of a level (one component's numbers against another's lists, say),
+/// registered by whoever knows the rule; it reports through the LevelCheck (see LevelCheck.h).
+struct LevelCheckEntry {
+    std::string name;
+    std::function<void(LevelCheck& level)> run;
+};
+
 class TypeRegistry {
 public:
     /// The process-wide registry (component types are process-wide too).
@@ -57,6 +64,10 @@ public:
     const SettingsSection* section(const std::string& name) const;
     const std::vector<SettingsSection>& sections() const { return m_sections; }
 
+    /// Adds a check run on every level that is loaded or validated. Adding a name again is a no-op.
+    void addLevelCheck(std::string name, std::function<void(LevelCheck& level)> run);
+    const std::vector<LevelCheckEntry>& levelChecks() const { return m_levelChecks; }
+
     /// A JSON Schema of the level format with every registered component type.
     Json schema() const;
 
@@ -65,6 +76,7 @@ private:
     std::map<std::string, std::unique_ptr<TypeInfo>> m_byName;
     std::vector<TypeInfo*> m_order;
     std::vector<SettingsSection> m_sections;
+    std::vector<LevelCheckEntry> m_levelChecks;
 };
 
 }  // namespace lt

@@ -1,374 +1,244 @@
 #include "runtime/store/Store.h"
 
 #include <pwd.h>
-#include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
-#include <cfloat>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <limits>
 #include <system_error>
 
 #include "runtime/core/Log.h"
+#include "runtime/store/StoreFile.h"
 
 namespace lt {
 
 namespace fs = std::filesystem;
+using store::Fault;
+using store::StoreFile;
 
 namespace {
-
-// Schema version 1: one table, and a value's SQLite storage class is its type (INTEGER int, REAL float,
-// TEXT text). The value column has no declared type, so SQLite keeps every value exactly as bound.
-// SQLite turns a NaN REAL into NULL, so a NaN float is kept as its 4 raw bytes in a BLOB instead.
-constexpr int kSchemaVersion = 1;
-constexpr const char* kCreateSchema =
-    "BEGIN;"
-    "CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
-    "PRAGMA user_version = 1;"
-    "COMMIT;";
-
-const char* const kMemoryOnly = "progress is kept in memory only and will be lost when the game quits";
-
-enum class Outcome {
-    Ok,
-    Corrupt,      ///< not a readable progress database: move it aside and start afresh
-    Unavailable,  ///< cannot be written (or is in use): carry on in memory
-};
-
-struct Attempt {
-    Outcome outcome = Outcome::Ok;
-    std::string reason;
-    bool strayRows = false;
-    bool loaded = false;  ///< every row was read (kept even when the file then turns out read-only)
-};
-
-std::string columnText(sqlite3_stmt* s, int column) {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s, column))) : std::string();
-}
-
-/// Runs `sql`, calling `row` for each result row; returns SQLITE_OK or the error code.
-template <class F>
-int each(sqlite3* db, const char* sql, F&& row) {
-    sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) row(s);
-    sqlite3_finalize(s);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-/// Failures that say nothing about the file itself: it is busy or the machine is short of something.
-bool transient(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
-           primary == SQLITE_FULL;
-}
-
-bool taken(const std::string& path) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
-}
-
-/// Renames `path` and its companion files to `path.corrupt-YYYYMMDD-HHMMSS[-N]…`, never over an
-/// existing file. Returns false (with `why`) when the main file could not be moved with all of them.
-bool moveAside(const std::string& path, std::string& movedTo, std::string& why) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    static const char* const kCompanions[] = {"-wal", "-shm", "-journal"};
-
-    const std::string base = path + ".corrupt-" + stamp;
-    std::string target = base;
-    for (int n = 2;; ++n) {
-        bool free = !taken(target);
-        for (const char* c : kCompanions) free = free && !taken(target + c);
-        if (free) break;
-        target = base + "-" + std::to_string(n);
-    }
-    std::error_code ec;
-    fs::rename(path, target, ec);
-    if (ec) {
-        why = ec.message();
-        return false;
-    }
-    movedTo = target;
-    for (const char* c : kCompanions) {
-        if (!taken(path + c)) continue;
-        fs::rename(path + c, target + c, ec);
-        if (ec) {
-            why = std::string("moved the file, but not its ") + c + " file: " + ec.message();
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string describeStored(sqlite3_stmt* s, int column) {
-    switch (sqlite3_column_type(s, column)) {
-    case SQLITE_INTEGER: return "the integer " + std::to_string(sqlite3_column_int64(s, column));
-    case SQLITE_FLOAT: {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "the number %.17g", sqlite3_column_double(s, column));
-        return buf;
-    }
-    case SQLITE_BLOB: return "a blob of " + std::to_string(sqlite3_column_bytes(s, column)) + " bytes";
-    case SQLITE_NULL: return "NULL";
-    default: return "the text \"" + columnText(s, column) + "\"";
-    }
-}
 
 bool sameValue(int a, int b) { return a == b; }
 bool sameValue(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 bool sameValue(const std::string& a, const std::string& b) { return a == b; }
 
+Store::Problem problemOf(Fault fault) {
+    switch (fault) {
+    case Fault::None: return Store::Problem::None;
+    case Fault::DiskFull: return Store::Problem::DiskFull;
+    case Fault::ReadOnly: return Store::Problem::ReadOnly;
+    case Fault::InUse: return Store::Problem::InUse;
+    case Fault::NoFolder: return Store::Problem::NoFolder;
+    case Fault::Damaged:
+    case Fault::CannotWrite: break;
+    }
+    return Store::Problem::CannotWrite;
+}
+
+/// When a file was last written, as local "YYYY-MM-DD HH:MM"; empty when unknown.
+std::string modified(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    std::tm local{};
+    localtime_r(&st.st_mtime, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &local);
+    return buf;
+}
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
 }  // namespace
-
-/// The open database and its prepared statements.
-struct Store::Db {
-    std::string path;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* begin = nullptr;
-    sqlite3_stmt* commit = nullptr;
-    sqlite3_stmt* rollback = nullptr;
-    sqlite3_stmt* wipe = nullptr;
-    sqlite3_stmt* upsert = nullptr;
-    bool failing = false;  ///< the last commit failed (logged once per run of failures)
-
-    ~Db() {
-        for (sqlite3_stmt* s : {begin, commit, rollback, wipe, upsert}) sqlite3_finalize(s);
-        sqlite3_close(db);
-    }
-
-    /// Opens and checks `path`, loading its rows into `values`. Returns null unless the file can be
-    /// written; `values` keeps what was read when the file is readable but not writable.
-    static std::unique_ptr<Db> open(const std::string& path, Map& values, Attempt& result);
-    /// Writes the store's pending changes in one transaction; false (logged) when that failed.
-    bool write(const Store& store);
-
-private:
-    std::string error() const { return sqlite3_errmsg(db); }
-    bool prepare(const char* sql, sqlite3_stmt*& stmt) {
-        return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) == SQLITE_OK;
-    }
-    static int run(sqlite3_stmt* s) {
-        const int rc = sqlite3_step(s);
-        sqlite3_reset(s);
-        return rc;
-    }
-    bool fail(int rc);
-    void load(sqlite3_stmt* row, Map& values, Attempt& result);
-};
-
-std::unique_ptr<Store::Db> Store::Db::open(const std::string& path, Map& values, Attempt& result) {
-    auto d = std::make_unique<Db>();
-    d->path = path;
-    const bool existed = taken(path);
-    auto failed = [&](Outcome outcome, std::string reason) -> std::unique_ptr<Db> {
-        result.outcome = outcome;
-        result.reason = std::move(reason);
-        return nullptr;
-    };
-    auto readFailed = [&](int rc) {
-        return failed(transient(rc) ? Outcome::Unavailable : Outcome::Corrupt, d->error());
-    };
-
-    int rc = sqlite3_open_v2(path.c_str(), &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        const std::string why = d->db ? d->error() : sqlite3_errstr(rc);
-        return failed(existed && !transient(rc) ? Outcome::Corrupt : Outcome::Unavailable, why);
-    }
-    sqlite3_extended_result_codes(d->db, 1);
-    sqlite3_busy_timeout(d->db, 2000);
-    // Until the file has passed its checks, closing must not checkpoint a WAL into it: a damaged file is
-    // moved aside exactly as it was found.
-    sqlite3_db_config(d->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-
-    std::string integrity;
-    rc = each(d->db, "PRAGMA integrity_check", [&](sqlite3_stmt* s) {
-        if (integrity.empty()) integrity = columnText(s, 0);
-    });
-    if (rc != SQLITE_OK) return readFailed(rc);
-    if (integrity != "ok") return failed(Outcome::Corrupt, "integrity check failed: " + integrity);
-
-    std::string objects;
-    int version = -1;
-    std::string columns;
-    rc = each(d->db,
-              "SELECT type || ' ' || name FROM sqlite_schema WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-              "ORDER BY name",
-              [&](sqlite3_stmt* s) { objects += (objects.empty() ? "" : ", ") + columnText(s, 0); });
-    if (rc == SQLITE_OK)
-        rc = each(d->db, "PRAGMA user_version", [&](sqlite3_stmt* s) { version = sqlite3_column_int(s, 0); });
-    if (rc == SQLITE_OK)
-        rc = each(d->db, "PRAGMA table_info(progress)", [&](sqlite3_stmt* s) {
-            columns += columnText(s, 1) + (sqlite3_column_int(s, 5) ? "* " : " ");
-        });
-    if (rc != SQLITE_OK) return readFailed(rc);
-    const bool fresh = objects.empty() && version == 0;
-    if (!fresh && (objects != "table progress" || version != kSchemaVersion || columns != "key* value "))
-        return failed(Outcome::Corrupt, "not a progress database: it holds " +
-                                            (objects.empty() ? std::string("no tables") : objects) +
-                                            " at schema version " + std::to_string(version));
-
-    if (!fresh) {
-        rc = each(d->db, "SELECT key, value FROM progress", [&](sqlite3_stmt* s) { d->load(s, values, result); });
-        if (rc != SQLITE_OK) return readFailed(rc);
-    }
-    result.loaded = true;
-
-    // The file is ours from here on: closing may checkpoint it again.
-    sqlite3_db_config(d->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    if (sqlite3_db_readonly(d->db, "main") == 1) return failed(Outcome::Unavailable, "the file is read-only");
-    std::string mode;
-    rc = each(d->db, "PRAGMA journal_mode = WAL", [&](sqlite3_stmt* s) { mode = columnText(s, 0); });
-    if (rc != SQLITE_OK) return failed(Outcome::Unavailable, d->error());
-    if (mode != "wal")
-        Log::warning("progress store: " + path + " cannot use a write-ahead log here; using journal mode " + mode);
-    if (sqlite3_exec(d->db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return failed(Outcome::Unavailable, d->error());
-    if (fresh && sqlite3_exec(d->db, kCreateSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        std::string why = d->error();
-        sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return failed(Outcome::Unavailable, why);
-    }
-    if (!d->prepare("BEGIN", d->begin) || !d->prepare("COMMIT", d->commit) ||
-        !d->prepare("ROLLBACK", d->rollback) || !d->prepare("DELETE FROM progress", d->wipe) ||
-        !d->prepare("INSERT OR REPLACE INTO progress(key, value) VALUES(?1, ?2)", d->upsert))
-        return failed(Outcome::Unavailable, d->error());
-    return d;
-}
-
-void Store::Db::load(sqlite3_stmt* s, Map& values, Attempt& result) {
-    std::string key = columnText(s, 0);
-    Value value;
-    bool ok = true;
-    switch (sqlite3_column_type(s, 1)) {
-    case SQLITE_INTEGER: {
-        const sqlite3_int64 v = sqlite3_column_int64(s, 1);
-        ok = v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
-        value = static_cast<int>(v);
-        break;
-    }
-    case SQLITE_FLOAT: {
-        const double v = sqlite3_column_double(s, 1);
-        ok = !std::isfinite(v) || std::fabs(v) <= FLT_MAX;
-        value = static_cast<float>(ok ? v : 0.0);
-        break;
-    }
-    case SQLITE_TEXT: value = columnText(s, 1); break;
-    case SQLITE_BLOB: {
-        // Only a NaN float is stored as a blob (see the schema above).
-        float f = 0;
-        ok = sqlite3_column_bytes(s, 1) == static_cast<int>(sizeof f);
-        if (ok) std::memcpy(&f, sqlite3_column_blob(s, 1), sizeof f);
-        value = f;
-        break;
-    }
-    default: ok = false;
-    }
-    if (!ok) {
-        // Left in the file untouched: the game's next write of the key or a wipe replaces it.
-        result.strayRows = true;
-        Log::error(path + ": key \"" + key + "\" holds " + describeStored(s, 1) +
-                   ", but a value must be a 32-bit integer, a 32-bit float or a text; the key is ignored and "
-                   "reads give their default");
-        return;
-    }
-    values[std::move(key)].value = std::move(value);
-}
-
-bool Store::Db::fail(int rc) {
-    const std::string why = error();
-    if (!sqlite3_get_autocommit(db)) run(rollback);
-    if (!failing)
-        Log::error("progress store: could not save to " + path + " (" + why +
-                   "); the changes are kept in memory and saved with the next write");
-    failing = true;
-    return false;
-}
-
-bool Store::Db::write(const Store& store) {
-    int rc = run(begin);
-    if (rc != SQLITE_DONE) return fail(rc);
-    if (store.m_wipePending && (rc = run(wipe)) != SQLITE_DONE) return fail(rc);
-    for (const Map::value_type* e : store.m_dirty) {
-        const std::string& key = e->first;
-        // The statement only reads the bound memory while it runs, and the entries outlive that.
-        sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (const int* i = std::get_if<int>(&e->second.value)) {
-            sqlite3_bind_int(upsert, 2, *i);
-        } else if (const float* f = std::get_if<float>(&e->second.value)) {
-            if (std::isnan(*f))
-                sqlite3_bind_blob(upsert, 2, f, sizeof *f, SQLITE_STATIC);
-            else
-                sqlite3_bind_double(upsert, 2, *f);
-        } else {
-            const std::string& text = std::get<std::string>(e->second.value);
-            sqlite3_bind_text(upsert, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-        }
-        rc = run(upsert);
-        if (rc != SQLITE_DONE) return fail(rc);
-    }
-    rc = run(commit);
-    if (rc != SQLITE_DONE) return fail(rc);
-    if (failing) Log::info("progress store: saving to " + path + " works again");
-    failing = false;
-    return true;
-}
 
 Store::Store() = default;
 
-Store::~Store() { commit(); }
+Store::~Store() {
+    if (unsavedCount() > 0 && (!m_shutDown || m_freshWrites)) shutdown();
+}
 
-std::unique_ptr<Store> Store::open(const std::string& dataDir, std::string& error) {
+std::unique_ptr<Store> Store::open(const std::string& dataDir, std::string& error, const Options& options) {
     error.clear();
     std::unique_ptr<Store> store(new Store());
-    auto report = [&](const std::string& line) {
-        Log::error(line);
-        error += (error.empty() ? "" : "\n") + line;
-    };
-
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
-    const std::string path = (fs::path(dataDir) / kFileName).string();
-    store->m_path = path;
-    if (ec) {
-        report("progress store: cannot create the folder " + dataDir + " (" + ec.message() + "); " + kMemoryOnly);
-        return store;
-    }
-
-    Attempt attempt;
-    store->m_db = Db::open(path, store->m_values, attempt);
-    if (attempt.outcome == Outcome::Corrupt) {
-        std::string movedTo, why;
-        if (!moveAside(path, movedTo, why)) {
-            store->m_values.clear();
-            report("progress store: " + path + " is not a readable progress database (" + attempt.reason +
-                   ") and could not be moved aside (" + why + "); " +
-                   (movedTo.empty() ? "it is left as it is and " : "the file went to " + movedTo + " and ") +
-                   kMemoryOnly);
-            return store;
-        }
-        report("progress store: " + path + " is not a readable progress database (" + attempt.reason +
-               "); moved it to " + movedTo + " and started with an empty store");
-        attempt = {};
-        store->m_db = Db::open(path, store->m_values, attempt);
-        if (attempt.outcome == Outcome::Corrupt) attempt.outcome = Outcome::Unavailable;
-    }
-    if (!attempt.loaded) store->m_values.clear();
-    if (attempt.outcome != Outcome::Ok)
-        report("progress store: cannot write " + path + " (" + attempt.reason + "); " + kMemoryOnly);
-    store->m_strayRows = attempt.strayRows;
+    store->m_dir = dataDir;
+    store->m_path = (fs::path(dataDir) / kFileName).string();
+    store->m_options = options;
+    store->m_openErrors = &error;
+    store->connect(true, kFlushLockWaitMs);
+    store->m_openErrors = nullptr;
     return store;
+}
+
+void Store::report(const std::string& line, bool warning) {
+    if (warning)
+        Log::warning(line);
+    else
+        Log::error(line);
+    if (m_openErrors) *m_openErrors += (m_openErrors->empty() ? "" : "\n") + line;
+}
+
+/// Opens the file for writing: at the start (`first`, which also loads what it can read) and again
+/// at later commits after it had to be given up. Damage is dealt with on the way.
+bool Store::connect(bool first, int lockWaitMs) {
+    std::error_code ec;
+    fs::create_directories(m_dir, ec);
+    if (ec) {
+        const bool readOnly = ec == std::errc::read_only_file_system || ec == std::errc::permission_denied;
+        setProblem(readOnly ? Problem::ReadOnly : Problem::NoFolder,
+                   "cannot create the folder " + m_dir + " (" + ec.message() + ")");
+        return false;
+    }
+    // A backup copy that a killed run had staged but not yet put in place.
+    if (StoreFile::finishRestore(m_path))
+        report("progress store: finished putting the backup copy in place of the damaged " + m_path, true);
+
+    store::Contents contents;
+    store::Outcome outcome;
+    auto file = StoreFile::open(m_path, m_options.vfs, lockWaitMs, contents, outcome);
+    bool damaged = outcome.fault == Fault::Damaged;
+    if (damaged) {
+        const store::Outcome blocked = recoverDamaged(outcome.reason);
+        if (blocked.ok()) {
+            damaged = false;
+            file = StoreFile::open(m_path, m_options.vfs, lockWaitMs, contents, outcome);
+            // What is there now is a copy checked a moment ago or a new file: a failure now is not damage.
+            if (outcome.fault == Fault::Damaged) outcome.fault = Fault::CannotWrite;
+            // Later in a run, memory is newer than any backup: when it holds all there was, all of it
+            // goes into the replacement.
+            if (!first && !m_fileMayHoldMore) {
+                markAllDirty();
+                m_wipePending = true;
+            }
+        } else {
+            outcome = blocked;  // the problem now is what keeps the damaged file from being replaced
+        }
+    }
+    if (first) {
+        std::string unread;
+        if (!contents.read && !damaged) {
+            // Read what was saved without writing anything beside it, so the player keeps their
+            // progress for this run even though it cannot be saved.
+            const store::Outcome r = StoreFile::read(m_path, m_options.vfs, contents);
+            damaged = r.fault == Fault::Damaged;
+            if (!r.ok()) unread = r.reason;
+        }
+        if (damaged) {
+            // Damaged, and it cannot be replaced yet: play on with the backup copy, if it is good.
+            const std::string backup = (fs::path(m_dir) / kBackupName).string();
+            const store::Outcome r = StoreFile::read(backup, m_options.vfs, contents);
+            report(r.ok() ? "progress store: playing on with the backup copy " + backup + " of " + modified(backup) +
+                                " until the damaged file can be replaced"
+                          : "progress store: " + m_path + " is damaged and there is no good backup copy (" +
+                                r.reason + "); the game starts without progress");
+            if (r.ok())
+                m_announcement = "Your saved progress is damaged; the game plays on with the copy from the start of "
+                                 "a level (" + modified(backup) + ").";
+            unread.clear();
+        }
+        if (!unread.empty()) {
+            report("progress store: the saved progress in " + m_path + " cannot be read either (" + unread +
+                   "); the game starts without it and leaves the file as it is");
+        }
+        for (auto& [key, value] : contents.values) m_values[key].value = std::move(value);
+        m_fileMayHoldMore = contents.read ? contents.strayRows : exists(m_path);
+    } else {
+        m_fileMayHoldMore = m_fileMayHoldMore || contents.strayRows;
+    }
+    if (!file) {
+        setProblem(problemOf(outcome.fault), m_path + ": " + outcome.reason);
+        return false;
+    }
+    m_file = std::move(file);
+    return true;
+}
+
+/// Replaces a file that SQLite found damaged with a checked copy of the backup, or with nothing when
+/// there is no good backup. None when done; otherwise what keeps the file where it is for now.
+store::Outcome Store::recoverDamaged(const std::string& reason) {
+    const std::string backup = (fs::path(m_dir) / kBackupName).string();
+    const store::Outcome staged = StoreFile::stageRestore(backup, m_path, m_options.vfs);
+    if (!staged.ok() && staged.fault != Fault::Damaged) {
+        // The backup is good but cannot be copied now (a full disk): leave everything as it is and
+        // try again at the next commit, rather than start afresh and later overwrite the backup.
+        report("progress store: " + m_path + " is damaged (" + reason + "), and the backup copy cannot be put in its "
+               "place yet (" + staged.reason + ")");
+        return staged;
+    }
+    std::string movedTo, why;
+    if (!StoreFile::moveAside(m_path, movedTo, why)) {
+        StoreFile::dropRestore(m_path);
+        report("progress store: " + m_path + " is damaged (" + reason + ") and could not be moved aside (" + why +
+               "); it is left as it is");
+        const bool readOnly = access(m_dir.c_str(), W_OK) != 0;
+        return {readOnly ? Fault::ReadOnly : Fault::CannotWrite, "cannot move the damaged file aside: " + why};
+    }
+    if (staged.ok()) {
+        // A copy that cannot take the file's name now is put in place by the next attempt.
+        if (!StoreFile::finishRestore(m_path))
+            return {Fault::CannotWrite, "cannot rename " + StoreFile::restoringPath(m_path)};
+        const std::string when = modified(backup);
+        report("progress store: " + m_path + " is damaged (" + reason + "); moved it to " + movedTo +
+                   " and went back to the backup copy " + backup + " of " + when,
+               true);
+        m_announcement = "Your saved progress was damaged; the game went back to the copy from the start of a level (" +
+                         when + ").";
+    } else {
+        report("progress store: " + m_path + " is damaged (" + reason + "); moved it to " + movedTo +
+               " and started with an empty store" +
+               (exists(backup) ? " (the backup copy cannot be used: " + staged.reason + ")" : ""));
+        m_announcement = "Your saved progress was damaged and no good copy of it was found; the game starts afresh.";
+    }
+    return {};
+}
+
+std::string Store::describe(Problem problem) {
+    switch (problem) {
+    case Problem::None: return {};
+    case Problem::DiskFull: return "the disk is full";
+    case Problem::ReadOnly: return "the data folder is read-only";
+    case Problem::InUse: return "another program is using the save file";
+    case Problem::NoFolder: return "the data folder cannot be created";
+    case Problem::CannotWrite: return "the save file cannot be written";
+    }
+    return {};
+}
+
+std::string Store::problemText() const {
+    switch (m_problem) {
+    case Problem::None: return {};
+    case Problem::DiskFull: return "Progress is not being saved: the disk is full. Free some space; the game keeps trying.";
+    case Problem::ReadOnly: return "Progress will not be saved: the data folder is read-only.";
+    case Problem::InUse:
+        return "Progress is not saved yet: another program is using the save file. The game keeps trying.";
+    case Problem::NoFolder: return "Progress will not be saved: the data folder cannot be created.";
+    case Problem::CannotWrite: return "Progress is not being saved: the save file cannot be written. The game keeps trying.";
+    }
+    return {};
+}
+
+std::string Store::takeAnnouncement() { return std::exchange(m_announcement, {}); }
+
+void Store::setProblem(Problem problem, const std::string& detail) {
+    // Logged once per problem, however many commits it fails.
+    if (problem == m_problem) return;
+    m_problem = problem;
+    const bool never = problem == Problem::ReadOnly || problem == Problem::NoFolder;
+    report("progress store: cannot save progress: " + describe(problem) + " (" + detail + "); " +
+           (never ? "progress will not be saved unless that changes; changes are kept in memory until the game quits"
+                  : "changes are kept in memory and saved as soon as that works again"));
+}
+
+void Store::clearProblem() {
+    if (m_problem == Problem::None) return;
+    m_problem = Problem::None;
+    Log::info("progress store: saving to " + m_path + " works again");
+    m_announcement = "Progress is being saved again.";
 }
 
 std::string Store::defaultDataDir() {
@@ -432,26 +302,95 @@ bool Store::hasKey(const std::string& key) const { return m_values.find(key) != 
 
 void Store::deleteAll() {
     // An empty store wiped again (a level may wipe in every update step) has nothing to change.
-    if (m_values.empty() && !m_strayRows) return;
+    if (m_values.empty() && (m_wipePending || !m_fileMayHoldMore)) return;
     m_values.clear();
     m_dirty.clear();
     m_wipePending = true;
     m_freshWrites = true;
 }
 
-void Store::commit() {
-    m_freshWrites = false;
-    if (m_dirty.empty() && !m_wipePending) return;
-    // On failure everything stays pending and goes out with the next commit.
-    if (m_db && !m_db->write(*this)) return;
-    for (Map::value_type* e : m_dirty) e->second.dirty = false;
+void Store::markAllDirty() {
     m_dirty.clear();
-    if (m_wipePending) m_strayRows = false;
-    m_wipePending = false;
+    for (auto& entry : m_values) {
+        entry.second.dirty = true;
+        m_dirty.push_back(&entry);
+    }
 }
 
+bool Store::save(int lockWaitMs) {
+    m_freshWrites = false;
+    if (unsavedCount() == 0) return true;
+    m_lastAttempt = Clock::now();
+    if (!m_file && !connect(false, lockWaitMs)) return false;
+    std::vector<store::Row> rows;
+    rows.reserve(m_dirty.size());
+    for (const Map::value_type* e : m_dirty) rows.emplace_back(&e->first, &e->second.value);
+    const store::Outcome r = m_file->write(m_wipePending, rows, lockWaitMs);
+    if (!r.ok()) {
+        if (r.fault == Fault::Damaged) {
+            // The file went bad under the game: give it up (the next attempt moves it aside), and when
+            // memory holds all of it, write all of it anew.
+            m_file.reset();
+            if (!m_fileMayHoldMore) {
+                markAllDirty();
+                m_wipePending = true;
+            }
+        }
+        // On failure everything stays pending and goes out with a later commit.
+        setProblem(problemOf(r.fault), m_path + ": " + r.reason);
+        return false;
+    }
+    for (Map::value_type* e : m_dirty) e->second.dirty = false;
+    m_dirty.clear();
+    if (m_wipePending) m_fileMayHoldMore = false;
+    m_wipePending = false;
+    m_backupStale = true;
+    clearProblem();
+    return true;
+}
+
+bool Store::commit() { return save(kFrameLockWaitMs); }
+
+bool Store::flush() { return save(kFlushLockWaitMs); }
+
 void Store::endOfFrame() {
-    if (m_freshWrites) commit();
+    if (m_freshWrites || (unsavedCount() > 0 && Clock::now() - m_lastAttempt >= kRetryInterval)) commit();
+}
+
+void Store::sceneLoaded() {
+    // Nothing to keep a copy of while the file is not healthy, unchanged, or empty.
+    if (!m_backupStale || !m_file || m_problem != Problem::None) return;
+    if (m_values.empty() && !m_fileMayHoldMore) return;
+    if (!commit()) return;
+    const std::string backup = (fs::path(m_dir) / kBackupName).string();
+    const store::Outcome r = m_file->backup(backup);
+    if (r.ok()) {
+        m_backupStale = false;
+        m_backupWarned = false;
+        return;
+    }
+    if (!m_backupWarned)
+        Log::warning("progress store: could not refresh the backup copy " + backup + " (" + r.reason +
+                     "); the older copy is kept");
+    m_backupWarned = true;
+}
+
+void Store::shutdown() {
+    m_shutDown = true;
+    if (flush()) return;
+    std::string keys;
+    int listed = 0;
+    for (const Map::value_type* e : m_dirty) {
+        if (++listed > 12) {
+            keys += ", …";
+            break;
+        }
+        keys += (keys.empty() ? "\"" : ", \"") + e->first + "\"";
+    }
+    const int n = unsavedCount();
+    Log::error("progress store: " + std::to_string(n) + (n == 1 ? " change" : " changes") +
+               " could not be saved to " + m_path + " (" + describe(m_problem) + ") and are lost" +
+               (keys.empty() ? "" : ": " + keys) + (m_wipePending ? (keys.empty() ? ": " : " and ") + std::string("the deletion of all progress") : ""));
 }
 
 }  // namespace lt

@@ -12,6 +12,7 @@
 #include "runtime/render/Overlay.h"
 #include "runtime/ui/Controls.h"
 #include "runtime/ui/Graphic.h"
+#include "runtime/ui/ModalPanel.h"
 
 namespace lt {
 
@@ -58,6 +59,9 @@ void UiSystem::remove(Canvas& c) { std::erase(m_canvases, &c); }
 void UiSystem::sceneUnloaded() {
     m_nodes.clear();
     m_nodeIndex.clear();
+    m_panels.clear();
+    m_openBegin = kNone;
+    m_engine.holdPause(this, false);
     m_forced.clear();
     m_joystickFinger = -1;
 }
@@ -81,6 +85,63 @@ void UiSystem::layout() {
         const UiRect units{{0, 0}, {static_cast<float>(w) / s, static_cast<float>(h) / s}};
         layoutNode(o, units, area.min, Vec2{s}, true);
     }
+    arrangePanels();
+}
+
+void UiSystem::arrangePanels() {
+    m_openBegin = kNone;
+    const Vec2 window{static_cast<float>(m_input.screenWidth()), static_cast<float>(m_input.screenHeight())};
+    // The panels shown now, outermost ones only, in draw order.
+    std::vector<size_t> shown;
+    for (size_t i = 0; i < m_nodes.size();) {
+        const Node& n = m_nodes[i];
+        const bool onWindow = n.rect.max.x > 0 && n.rect.max.y > 0 && n.rect.min.x < window.x && n.rect.min.y < window.y;
+        if (n.panel && n.panel->enabled() && onWindow) {
+            shown.push_back(i);
+            i = n.end;
+        } else {
+            ++i;
+        }
+    }
+    auto nodeOfPanel = [&](const Component* p) {
+        for (size_t i : shown)
+            if (m_nodes[i].panel == p) return i;
+        return kNone;
+    };
+    std::erase_if(m_panels, [&](const Ref<Component>& p) { return !p || nodeOfPanel(p.get()) == kNone; });
+    bool opened = false;
+    for (size_t i : shown) {
+        if (std::any_of(m_panels.begin(), m_panels.end(), [&](const Ref<Component>& p) { return p.get() == m_nodes[i].panel; }))
+            continue;
+        m_panels.push_back(Ref<Component>(m_nodes[i].panel));
+        opened = true;
+    }
+    // What was under way goes no further beneath a panel that has just come up.
+    if (opened) m_input.releaseFingers();
+    const bool pause = std::any_of(m_panels.begin(), m_panels.end(),
+                                   [](const Ref<Component>& p) { return static_cast<const ModalPanel*>(p.get())->pausesGame; });
+    m_engine.holdPause(this, pause);
+    if (m_panels.empty()) return;
+
+    // The open panel draws last; covered panels are left out of the frame altogether.
+    const size_t open = nodeOfPanel(m_panels.back().get());
+    std::vector<Node> arranged;
+    arranged.reserve(m_nodes.size());
+    size_t next = 0;
+    for (size_t i : shown) {
+        arranged.insert(arranged.end(), m_nodes.begin() + static_cast<std::ptrdiff_t>(next), m_nodes.begin() + static_cast<std::ptrdiff_t>(i));
+        next = m_nodes[i].end;
+    }
+    arranged.insert(arranged.end(), m_nodes.begin() + static_cast<std::ptrdiff_t>(next), m_nodes.end());
+    m_openBegin = arranged.size();
+    arranged.insert(arranged.end(), m_nodes.begin() + static_cast<std::ptrdiff_t>(open), m_nodes.begin() + static_cast<std::ptrdiff_t>(m_nodes[open].end));
+    m_nodes.swap(arranged);
+    m_nodeIndex.clear();
+    for (size_t i = 0; i < m_nodes.size(); ++i) m_nodeIndex[m_nodes[i].object] = i;
+}
+
+ModalPanel* UiSystem::openPanel() const {
+    return m_panels.empty() ? nullptr : static_cast<ModalPanel*>(m_panels.back().get());
 }
 
 // The window less the strips along its edges that something else covers (a banner ad): a canvas
@@ -115,11 +176,13 @@ void UiSystem::layoutNode(GameObject& o, UiRect parentUnits, Vec2 offset, Vec2 s
     const Vec2 p0 = offset + scale * own.min;
     const Vec2 p1 = offset + scale * own.max;
     Node n{&o, UiRect{glm::min(p0, p1), glm::max(p0, p1)}, glm::abs(scale), o.getComponent<Image>(), o.getComponent<Text>(),
-           o.getComponent<Control>()};
+           o.getComponent<Control>(), o.getComponent<ModalPanel>()};
     if (n.control && n.control->isActiveAndEnabled()) n.control->beforeLayout();
-    m_nodeIndex[&o] = m_nodes.size();
+    const size_t index = m_nodes.size();
+    m_nodeIndex[&o] = index;
     m_nodes.push_back(n);
     for (Transform* child : o.transform().children()) layoutNode(child->gameObject(), own, offset, scale, false);
+    m_nodes[index].end = m_nodes.size();
 }
 
 const UiSystem::Node* UiSystem::nodeOf(const GameObject& o) const {
@@ -139,6 +202,8 @@ bool UiSystem::screenRect(const GameObject& object, UiRect& out) {
 // nearest one above it (a label or icon on a button presses the button).
 Control* UiSystem::hit(Vec2 position) const {
     for (auto it = m_nodes.rbegin(); it != m_nodes.rend(); ++it) {
+        // Beneath an open full-screen panel no finger lands on anything.
+        if (behindOpenPanel(static_cast<size_t>(m_nodes.rend() - it) - 1)) return nullptr;
         const Node& n = *it;
         if (!n.rect.contains(position)) continue;
         const bool takes = (n.image && n.image->enabled() && n.image->raycastTarget) ||
@@ -312,7 +377,14 @@ void UiSystem::render() {
 }
 
 void UiSystem::draw(OverlayQueue& queue) {
-    for (const Node& n : m_nodes) {
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        const Node& n = m_nodes[i];
+        if (i == m_openBegin && openPanel()->shade.a > 0) {
+            OverlayItem shade;
+            shade.max = {static_cast<float>(m_input.screenWidth()), static_cast<float>(m_input.screenHeight())};
+            shade.color = openPanel()->shade;
+            queue.push(shade);
+        }
         if (n.image && n.image->enabled()) {
             Color color = n.image->color;
             if (auto* b = n.object->getComponent<Button>(); b && b->enabled()) {

@@ -17,6 +17,7 @@ namespace lt {
 class Engine;
 class Control;
 class Image;
+class ModalPanel;
 class Text;
 class OverlayQueue;
 struct Pointer;
@@ -40,6 +41,8 @@ public:
     /// The part of the window the canvases lay out in: all of it, less the strips along its edges
     /// that the input service reports as covered (a banner ad), window pixels.
     UiRect canvasArea() const { return safeArea(); }
+    /// The full-screen panel on top (see ModalPanel.h), or nullptr when none is shown.
+    ModalPanel* openPanel() const;
     /// The control a finger going down at `position` (window pixels, y up) would reach, as laid out
     /// in the last frame; nullptr where no control is, or where a picture on top takes the finger.
     Control* controlAt(Vec2 position) const { return hit(position); }
@@ -63,6 +66,8 @@ private:
         Image* image;
         Text* text;
         Control* control;
+        ModalPanel* panel;
+        size_t end = 0;       // one past the last node of its subtree (before the panels are arranged)
     };
     struct Capture {
         int fingerId;
@@ -72,6 +77,11 @@ private:
     void layout();
     UiRect safeArea() const;
     void layoutNode(GameObject& o, UiRect parentUnits, Vec2 offset, Vec2 scale, bool root);
+    /// Finds the full-screen panels shown, keeps them in the order they were shown, and moves the one
+    /// on top to the end of the draw order (the covered ones leave it).
+    void arrangePanels();
+    /// The node lies beneath the open panel, where no finger reaches.
+    bool behindOpenPanel(size_t node) const { return m_openBegin != kNone && node < m_openBegin; }
     Control* hit(Vec2 position) const;
     const Node* nodeOf(const GameObject& o) const;
     Pointer pointerFor(const Control& c, int fingerId, Vec2 position) const;
@@ -85,6 +95,9 @@ private:
     std::vector<Canvas*> m_canvases;
     std::vector<Node> m_nodes;  // this frame's layout in draw order (back to front)
     std::unordered_map<const GameObject*, size_t> m_nodeIndex;
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    std::vector<Ref<Component>> m_panels;  // full-screen panels shown, in the order they were shown
+    size_t m_openBegin = kNone;            // the open panel's first node in m_nodes
     std::vector<Capture> m_captures;
     std::unordered_map<int, Ref<Component>> m_forced;  // scripted fingers and the control they press
     int m_nextScriptFinger = 1000;

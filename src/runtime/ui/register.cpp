@@ -4,6 +4,7 @@
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Controls.h"
 #include "runtime/ui/Graphic.h"
+#include "runtime/ui/ModalPanel.h"
 
 namespace lt {
 
@@ -16,6 +17,7 @@ void registerUiTypes() {
     r.add<Button>("Button");
     r.add<Slider>("Slider");
     r.add<Joystick>("Joystick");
+    r.add<ModalPanel>("ModalPanel");
 }
 
 }  // namespace lt

@@ -166,11 +166,11 @@ TEST(Chaser, EachChaserReadsItsOwnConeAndOneWithoutAConeReadsTheScenes) {
 namespace {
 
 /// The ChaserEnemy template at the origin on a floor, with the player at `at`; `towards` keeps the
-/// officer patrolling to its first point only, moved there.
+/// officer patrolling to its first point only, moved there, and starting where it stands, in view.
 std::vector<Json> chaserLevel(Vec3 at, bool towards = false) {
     Json police = object("police", Json::array(), {{"template", "ChaserEnemy"}});
     if (towards)
-        police["overrides"] = {{"witchAi", {{"components", {component("EnemyAi", {{"walkPointTrans", {"#police/p0"}}})}}}},
+        police["overrides"] = {{"witchAi", {{"components", {component("EnemyAi", {{"walkPointTrans", {"#police/p0"}}, {"startClearance", 0}})}}}},
                                {"p0", {{"position", {at.x, 0.5, at.z}}}}};
     return {floor(), player(at), police};
 }
@@ -270,4 +270,39 @@ TEST(Chaser, AnOfficerReleasedLaterSeesWithItsOwnCone) {
     EXPECT_EQ(enemy->fieldOfView.get(), w.get<FieldOfView>("police/eyes"));
     EXPECT_EQ(enemy->player.get(), w.obj("player"));
     EXPECT_TRUE(w.get<Animator>("police/witchAi")->GetBool("isRun"));
+}
+
+TEST(Chaser, ReleasedNearThePlayerOrInTheirViewItStartsAtItsFarthestPatrolPointOutOfTheirSight) {
+    // The officer is placed at the origin, its points 18 m ahead (+z), left, right and behind; the
+    // player faces along `yaw` (0: +z); a wall may hide the left point from the player.
+    struct Case {
+        const char* name;
+        Vec3 player;
+        float yaw;
+        bool wall;
+        Vec3 start;  // where the officer starts
+    };
+    const Case cases[] = {
+        {"far and out of view: where it was placed", {0, 1, -30}, 180, false, {0, 0, 0}},
+        {"close behind the player: the far point they look away from", {0, 1, -8}, 180, false, {0, 0, 18}},
+        {"far but in plain view: the point the wall hides", {0, 1, -25}, 0, true, {-18, 0, 0}},
+        {"every point near: the farthest", {0, 1, 1}, 180, false, {0, 0, -18}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json police = object("police", Json::array(), {{"template", "ChaserEnemy"}});
+        police["overrides"] = {{"p0", {{"position", {0, 0.5, 18}}}}, {"p1", {{"position", {-18, 0.5, 0}}}},
+                               {"p2", {{"position", {18, 0.5, 0}}}}, {"p3", {{"position", {0, 0.5, -18}}}}};
+        Json me = player(c.player);
+        me["rotation"] = {0, c.yaw, 0};
+        std::vector<Json> objects{object("floor", {component("BoxCollider", {{"size", {80, 1, 80}}})}, {{"layer", "Ground"}, {"position", {0, -0.5, 0}}}),
+                                  me, police};
+        if (c.wall) objects.push_back(wall("wall", {-9, 1.5f, -12.5f}, {6, 3, 0.5f}));
+        World w;
+        ASSERT_TRUE(loads(w, objects));
+        w.step(2);
+        const Vec3 at = w.obj("police/witchAi")->transform().position();
+        EXPECT_LT(glm::distance(Vec2(at.x, at.z), Vec2(c.start.x, c.start.z)), 0.6f) << at.x << ", " << at.z;
+        EXPECT_EQ(audio(w).playCount("whistle"), 1) << "the release is heard";
+    }
 }

@@ -81,3 +81,24 @@ TEST(BellMonster, CatchesThePlayerShowsTheJumpScareAndTwoSecondsLaterTheDeathScr
     EXPECT_TRUE(w.obj("park/deathScreen")->activeSelf());
     EXPECT_EQ(audio(w).playCount("bell"), 1);
 }
+
+TEST(BellMonster, TheBellAlsoRingsTheMomentItTurnsOnThePlayerAndKeepsItsRhythm) {
+    World w;
+    ASSERT_TRUE(loads(w, {floor(), player({18, 1, 18}), object("park", Json::array(), {{"template", "BellMonster"}})}));
+    auto* monster = w.get<MonsterAi>("park/monster");
+    monster->chaseRadius = 8;
+    w.step();
+    ASSERT_EQ(audio(w).playCount("bell"), 1);  // at the start
+    w.stepSeconds(3);
+    ASSERT_FALSE(monster->isChasing);
+    const Vec3 m = monster->transform().position();
+    w.obj("player")->transform().setPosition({m.x + 7, 1, m.z});  // within its reach: it turns on the player
+    w.step(2);
+    EXPECT_TRUE(monster->isChasing);
+    EXPECT_EQ(audio(w).playCount("bell"), 2);
+    w.stepSeconds(2);
+    EXPECT_EQ(audio(w).playCount("bell"), 2) << "once per chase, not every frame";
+    w.obj("player")->transform().setPosition({18, 1, 18});
+    w.stepSeconds(5.5f);
+    EXPECT_EQ(audio(w).playCount("bell"), 3) << "the rhythm goes on: 10 s after the start";
+}

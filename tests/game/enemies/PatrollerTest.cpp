@@ -9,6 +9,7 @@
 #include "game/enemies/EnemyAIManual.h"
 #include "game/enemies/EnemyP.h"
 #include "game/enemies/enemyPaterolling.h"
+#include "runtime/physics/CharacterController.h"
 #include "runtime/physics/Rigidbody.h"
 
 using namespace lt;
@@ -17,7 +18,7 @@ using namespace lt::test;
 
 namespace {
 
-int indexLines(World& w) { return w.log().count("0") + w.log().count("1") + w.log().count("2"); }
+int indexLines(World& w) { return w.log().count("0") + w.log().count("1") + w.log().count("2") + w.log().count("3"); }
 
 std::vector<Json> watcherLevel(Vec3 at) {
     return {floor(), player(at), object("watcher", Json::array(), {{"template", "ConeViewPatroller"}})};
@@ -78,6 +79,26 @@ TEST(ConeViewPatroller, OnceCaughtTheChaseNeitherRunsOnNorEnds) {
     w.stepSeconds(10);
     EXPECT_FALSE(enemy->m_IsPatrol);
     EXPECT_EQ(w.log().count("Player Caught"), lines);
+}
+
+TEST(ConeViewPatroller, APlayerWhoWalksIntoItsCatchZoneIsCaughtOnceAndStops) {
+    World w;
+    ASSERT_TRUE(loads(w, watcherLevel({0, 1, 5})));
+    auto* enemy = w.get<EnemyP>("watcher/enemy");
+    for (int frame = 0; frame < 5 * 60 && w.obj("watcher/enemy")->activeSelf(); ++frame) w.step();
+    ASSERT_FALSE(w.obj("watcher/enemy")->activeSelf()) << "it ran up to the player it saw, and caught them";
+    EXPECT_TRUE(enemy->m_CaughtPlayer);
+    EXPECT_FALSE(w.get<CharacterController>("player")->enabled());
+    EXPECT_TRUE(w.obj("watcher/witchObj")->activeSelf());
+    w.step();
+    EXPECT_EQ(audio(w).playCount("stinger"), 1);
+    EXPECT_TRUE(w.obj("watcher/caughtScreen")->activeInHierarchy());
+    EXPECT_EQ(w.log().count("Player caught by \"Watcher\""), 1);
+    // A zone that has caught stays quiet, whoever comes by again.
+    w.obj("watcher/enemy")->setActive(true);
+    w.obj("watcher/witchObj")->setActive(false);
+    w.step(3);
+    EXPECT_FALSE(w.obj("watcher/witchObj")->activeSelf());
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The hint panel: zones unlock the hint buttons, a request asks the ad service for a rewarded ad, and
 // the reward (a real rewarded ad of the runtime's ad SDK on a scripted network) delivers every
-// pending hint: the locker code panel or a walkthrough link.
+// pending hint: the locker code panel, or a walkthrough given in the game (its steps and a picture of
+// the place) with its video link where one is set.
 #include <gtest/gtest.h>
 
 #include "game/events/EventsFixture.h"
@@ -10,6 +11,7 @@
 #include "runtime/ads/Ads.h"
 #include "runtime/ads/ScriptedNetwork.h"
 #include "runtime/app/App.h"
+#include "runtime/render/Camera.h"
 #include "runtime/scene/Project.h"
 #include "runtime/ui/Controls.h"
 #include "runtime/ui/Graphic.h"
@@ -24,6 +26,7 @@ using test::object;
 namespace {
 
 const Vec3 kHome{0, 1, 0}, kLockerZone{0, 1, 10}, kTrackZone{10, 1, 0}, kLockerAndFinalZone{-10, 1, 0};
+const char* const kLinks[] = {"https://videos.test/track", "https://videos.test/lever", "https://videos.test/card", "https://videos.test/final"};
 
 /// Shows rewarded ads through the engine's ad SDK, as the ad service does: the reward sets the ad
 /// service's isRewardedAdShown. Ads load at once and count down `kCountdown` seconds.
@@ -69,7 +72,17 @@ struct HintsLevel : ::testing::Test {
                                   object("ballPanel", Json::array(), {{"active", false}}),
                                   test::label("code", true, "----"),
                                   object("rest", {component("Button")}),
-                                  object("locker")};
+                                  object("locker"),
+                                  object("walkPanel", Json::array(), {{"active", false}}),
+                                  test::label("walkTitle", true, ""),
+                                  test::label("walkText", true, ""),
+                                  object("walkPicture", {component("Image")})};
+        Json views = Json::array();
+        for (int i = 0; i < 4; ++i) {
+            const std::string id = "view" + std::to_string(i);
+            objs.push_back(object(id, {component("Camera", {{"targetTexture", {{"width", 64 + i}, {"height", 36}}}})}, {{"active", false}}));
+            views.push_back("#" + id);
+        }
         Json buttons = Json::array();
         for (int i = 0; i < 5; ++i) {
             const std::string id = "hint" + std::to_string(i);
@@ -80,7 +93,16 @@ struct HintsLevel : ::testing::Test {
                                                              {"hintBtn", buttons},
                                                              {"lockerCode", test::ref("code", "Text")},
                                                              {"ballHint", "#ballPanel"},
-                                                             {"hintBtnGameobj", test::ref("rest", "Button")}})}));
+                                                             {"hintBtnGameobj", test::ref("rest", "Button")},
+                                                             {"walkthroughPanel", "#walkPanel"},
+                                                             {"walkthroughTitle", test::ref("walkTitle", "Text")},
+                                                             {"walkthroughText", test::ref("walkText", "Text")},
+                                                             {"walkthroughPicture", test::ref("walkPicture", "Image")},
+                                                             {"walkthroughTitles", {"Track", "Lever", "Card", "Final"}},
+                                                             {"walkthroughSteps", {"track steps", "lever steps", "card steps", "final steps"}},
+                                                             {"walkthroughViews", views},
+                                                             // Links set, as a build may set them (the shipped one sets none).
+                                                             {"walkthroughs", {kLinks[0], kLinks[1], kLinks[2], kLinks[3]}}})}));
         objs.push_back(test::zone("lockerZone", kLockerZone, {component("HintTrigger", {{"isBall", true}})}));
         objs.push_back(test::zone("trackZone", kTrackZone, {component("HintTrigger", {{"isTrainTrack", true}})}));
         objs.push_back(test::zone("twoZone", kLockerAndFinalZone,
@@ -97,7 +119,8 @@ struct HintsLevel : ::testing::Test {
         return out;
     }
     const std::vector<std::string>& opened() { return w.engine().service<App>()->openedURLs(); }
-    std::string walkthrough(int i) { return Project::setting("/links/walkthroughs/" + std::to_string(i)); }
+    std::string walkthrough(int i) { return kLinks[i]; }
+    bool viewOn(int i) { return w.obj("view" + std::to_string(i))->activeSelf(); }
 };
 
 }  // namespace
@@ -176,7 +199,6 @@ TEST_F(HintsLevel, EachHintOpensItsOwnWalkthrough) {
     } cases[] = {{&Hints::TrainTrackPuzzle, 0}, {&Hints::TrainLeverPuzzle, 1}, {&Hints::AccessCardPuzzle, 2}, {&Hints::FinalPuzzle, 3}};
     for (const auto& c : cases) {
         ASSERT_EQ(hints().walkthroughs[c.link], walkthrough(c.link));
-        ASSERT_FALSE(walkthrough(c.link).empty());
         (hints().*c.request)();
         adService().isRewardedAdShown = true;
         w.step();
@@ -239,4 +261,42 @@ TEST_F(HintsLevel, AWalkthroughThatIsNoWebAddressIsNotOpened) {
     w.step();
     EXPECT_TRUE(opened().empty());
     EXPECT_FALSE(hints().isAccessCardPuzzleA);  // the reward is used up all the same
+}
+
+// Earned, a walkthrough is given in the game: the panel with that place's heading, steps and a live
+// picture from the camera placed there, which draws only while it shows. Several delivered by one
+// reward show one after the other; without a link set (the shipped build) none is opened.
+TEST_F(HintsLevel, AnEarnedWalkthroughShowsItsStepsAndAPictureOfThePlaceInTheGame) {
+    for (auto& link : hints().walkthroughs) link.clear();
+    hints().AccessCardPuzzle();
+    hints().FinalPuzzle();
+    adService().isRewardedAdShown = true;
+    w.step(2);
+    EXPECT_TRUE(opened().empty()) << "no link is set";
+    ASSERT_TRUE(w.obj("walkPanel")->activeSelf());
+    EXPECT_EQ(w.get<Text>("walkTitle")->text, "Card");
+    EXPECT_EQ(w.get<Text>("walkText")->text, "card steps");
+    const auto& picture = w.get<Image>("walkPicture")->sprite;
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->texture, w.get<Camera>("view2")->targetTexture);
+    EXPECT_EQ((std::vector<bool>{viewOn(0), viewOn(1), viewOn(2), viewOn(3)}), (std::vector<bool>{false, false, true, false}));
+
+    hints().CloseWalkthrough();  // the next one delivered with it
+    w.step();
+    EXPECT_EQ(w.get<Text>("walkTitle")->text, "Final");
+    EXPECT_EQ(w.get<Image>("walkPicture")->sprite->texture, w.get<Camera>("view3")->targetTexture);
+    EXPECT_EQ((std::vector<bool>{viewOn(2), viewOn(3)}), (std::vector<bool>{false, true}));
+    hints().CloseWalkthrough();
+    w.step();
+    EXPECT_FALSE(w.obj("walkPanel")->activeSelf());
+    EXPECT_FALSE(viewOn(3)) << "no camera draws once the panel is closed";
+}
+
+// The build ships no placeholder address: a walkthrough link is a real one or none.
+TEST(HintsBuild, NoPlaceholderWalkthroughLinkShips) {
+    World w;
+    for (int i = 0; i < 4; ++i) {
+        const std::string link = Project::setting("/links/walkthroughs/" + std::to_string(i));
+        EXPECT_EQ(link.find("example."), std::string::npos) << link;
+    }
 }

@@ -76,6 +76,8 @@ TEST_F(ShippedMenu, ControlsPageTabsAndBack) {
     tap("controlsBack");
     EXPECT_TRUE(shown("mainPage"));
     EXPECT_FALSE(shown("controlsPage"));
+    tap("controls");  // a second visit opens on the first help panel again
+    EXPECT_TRUE(shown("tut0"));
 }
 
 TEST_F(ShippedMenu, TheSettingsPanelStoresWhatItsControlsSetAndTheRendererFollows) {

@@ -84,10 +84,11 @@ TEST_F(Buttons, AHeldValueButtonReadsItsDirectionOnlyWhileHeld) {
     EXPECT_EQ(dir->buttonPressed, 0);
 }
 
-TEST_F(Buttons, TheInteractLatchStaysSetUntilSomethingActsOnIt) {
+TEST_F(Buttons, TheInteractLatchIsSetByThePressAndForgottenWhenNothingTakesIt) {
     release(press("interact"));
-    w.step(5);
     EXPECT_TRUE(w.get<CheckButtonPress>("interact")->isInteract);
+    w.step(5);
+    EXPECT_FALSE(w.get<CheckButtonPress>("interact")->isInteract);
 }
 
 TEST_F(Buttons, TheSettingsPanelOpensAndCloses) {

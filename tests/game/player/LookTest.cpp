@@ -43,6 +43,25 @@ TEST_F(Look, OnlyATouchStrictlyRightOfTheMiddleColumnBecomesTheLookFinger) {
     EXPECT_EQ(look->rightFingerId, 2);
 }
 
+TEST_F(Look, TheHalvesFollowTheWindowWhenItChangesItsSize) {
+    // A phone turned upright, then a browser window made wider; an odd width loses its half pixel.
+    struct Case {
+        int width;
+        float x;
+        bool looks;
+    };
+    for (const Case k : {Case{720, 361, true}, Case{720, 360, false}, Case{1921, 960, false}, Case{1921, 961, true},
+                         Case{1921, 700, false}}) {
+        input().setScreenSize(k.width, 720);
+        w.step();
+        input().queueFingerDown(1, {k.x, 300});
+        w.step();
+        EXPECT_EQ(look->rightFingerId == 1, k.looks) << k.width << " wide, at " << k.x;
+        input().queueFingerUp(1);
+        w.step(2);
+    }
+}
+
 TEST_F(Look, ASecondFingerIsIgnoredForItsWholeLifeEvenAfterTheFirstLifts) {
     input().queueFingerDown(1, {900, 300});
     input().queueFingerDown(2, {1000, 300});

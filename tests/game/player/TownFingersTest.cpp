@@ -14,6 +14,7 @@
 #include "runtime/input/Input.h"
 #include "runtime/ui/Controls.h"
 #include "runtime/ui/Graphic.h"
+#include "runtime/ui/ModalPanel.h"
 #include "runtime/ui/UiSystem.h"
 #include "support/World.h"
 
@@ -172,4 +173,27 @@ TEST_F(TownFromTheMenu, TheHudKeepsClearOfTheBannerOnPhoneAndTabletScreens) {
         EXPECT_GE(onScreen, 12);
     }
     lt::test::expectControlsOnScreenAndApart(w, "under the banner", 8);
+}
+
+TEST_F(TownFromTheMenu, TheKeypadsScreenShowsTheDigitsTypedBelowTheBanner) {
+    Player p(w);
+    p.standAndLookAt({-48.5f, 0.5f}, "doorLeaf");
+    p.standAndLookAt({-14.5f, -11}, "locker");
+    ASSERT_EQ("", playScript(w, R"(
+press #collect/button
+wait 3
+release #collect/button
+wait 0.5s
+tap #locker/key1
+wait 2
+tap #locker/key2
+wait 2
+expect text #locker/keyScreen == "12"
+)"));
+    const auto banner = ads().bannerArea();
+    ASSERT_TRUE(banner);
+    UiRect r;
+    ASSERT_TRUE(w.engine().service<UiSystem>()->screenRect(*w.obj("locker/keyScreen"), r));
+    EXPECT_LE(r.max.y, banner->min.y + 0.5f);
+    EXPECT_EQ(w.engine().service<UiSystem>()->openPanel(), w.get<ModalPanel>("locker/keypad"));
 }

@@ -42,6 +42,29 @@ TEST_F(GateTest, ATapTogglesOnceAndTheNextTapShutsIt) {
     EXPECT_FALSE(gate().isDoorOpenClose);
 }
 
+// Held on, the button moves the gate once (it used to swing it open and shut every 0.1 s); a puzzle
+// door crosses off its objective line as it opens.
+TEST_F(GateTest, AHeldPressOpensTheGateOnceAndItStaysOpen) {
+    for (const bool puzzle : {false, true}) {
+        SCOPED_TRACE(puzzle ? "puzzle door" : "gate");
+        GateBench t;
+        t.loadGate({{"isPuzzleDoor", puzzle}});
+        t.face(0);
+        t.press(true);
+        for (int frame = 0; frame < 60; ++frame) {
+            t.w.step();
+            EXPECT_TRUE(t.open()) << frame;
+        }
+        t.press(false);
+        t.w.step(2);
+        EXPECT_TRUE(t.open());
+        EXPECT_EQ(t.plays("gate"), 1);
+        EXPECT_EQ(t.active("cross5"), puzzle);
+        t.pressOnce();
+        EXPECT_FALSE(t.open()) << "the next press shuts it";
+    }
+}
+
 TEST_F(GateTest, LookingAwayAndLockedGatesDoNothing) {
     struct Case {
         const char* name;

@@ -71,16 +71,18 @@ TEST_F(DrawerTest, TheFirstFrameOnADrawerOnlyArmsItThenUsesOpenAndShutWithTheirS
     EXPECT_FALSE(open("drawerB"));
 }
 
-TEST_F(DrawerTest, AnOnScreenPressWaitsForTheNextDrawerLookedAtForTwoFrames) {
+// The on-screen press acts on the drawer in view; one made while no drawer is in view is forgotten, so
+// that it does not open the next drawer looked at by itself.
+TEST_F(DrawerTest, AnOnScreenPressOpensTheDrawerInViewAndIsForgottenWithNoneInView) {
     face(kShelf);
     buttons().Interact();
     w.step(5);
-    EXPECT_TRUE(buttons().isInteract);  // nothing could act on it
-
+    EXPECT_FALSE(buttons().isInteract);  // nothing took it: gone
     w.obj("player")->transform().setLocalEulerAngles({0, kDrawerB, 0});
-    w.step();
-    EXPECT_FALSE(open("drawerB"));
-    EXPECT_TRUE(buttons().isInteract);
+    w.step(3);
+    EXPECT_FALSE(open("drawerB")) << "no drawer opens by itself";
+
+    buttons().Interact();
     w.step();
     EXPECT_TRUE(open("drawerB"));
     EXPECT_FALSE(buttons().isInteract);  // used up
@@ -89,12 +91,18 @@ TEST_F(DrawerTest, AnOnScreenPressWaitsForTheNextDrawerLookedAtForTwoFrames) {
     EXPECT_EQ(plays("door_creak"), 1);
 }
 
-TEST_F(DrawerTest, ThePromptStaysUntilTheViewRestsOnNothing) {
+TEST_F(DrawerTest, ThePromptShowsWhileTheViewRestsOnADrawer) {
     face(kNothing);
     EXPECT_FALSE(active("prompt"));
     face(kDrawerA);
     EXPECT_TRUE(active("prompt"));
     face(kShelf);
+    EXPECT_FALSE(active("prompt")) << "the view left the drawer for something else";
+    face(kDrawerB);
+    w.step();
+    EXPECT_TRUE(active("prompt"));
+    face(kDrawerA);  // straight from one drawer to the next
+    w.step();
     EXPECT_TRUE(active("prompt"));
     face(kNothing);
     EXPECT_FALSE(active("prompt"));

@@ -135,7 +135,9 @@ TEST_F(LockerTest, EveryLevelStartDrawsANewCodeAndRecoloursTheBalls) {
     EXPECT_TRUE(locker->lockerSequence.empty());
     EXPECT_FALSE(leavesOpen());
     EXPECT_EQ(w.get<MeshRenderer>("ball0")->material().getColor("_Color"), locker->colors[static_cast<size_t>(code()[0])]);
-    if (code()[0] != first[0]) EXPECT_NE(w.get<MeshRenderer>("ball0")->material().getColor("_Color"), firstBall);
+    if (code()[0] != first[0]) {
+        EXPECT_NE(w.get<MeshRenderer>("ball0")->material().getColor("_Color"), firstBall);
+    }
 }
 
 TEST_F(LockerTest, TheCollectButtonOnTheLockerSlidesTheKeypadInAndFreezesThePlayerUntilClosed) {

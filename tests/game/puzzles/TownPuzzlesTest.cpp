@@ -11,6 +11,8 @@
 #include "game/puzzles/ColdMachineTrigger.h"
 #include "game/puzzles/Locker.h"
 #include "game/state/InteractionManager.h"
+#include "game/state/ObjectiveManager.h"
+#include "runtime/anim/Animator.h"
 #include "runtime/render/MeshRenderer.h"
 #include "runtime/ui/Graphic.h"
 #include "support/World.h"
@@ -140,4 +142,63 @@ TEST(TownPuzzles, TheDrinkMachineHandsTheYardKeyOutWhereThePlayerLooks) {
     auto& hold = *w.get<ObjectHold>("hold");
     EXPECT_TRUE(hold.isObjPicked);
     EXPECT_EQ(hold.pickObj.get(), key);
+}
+
+// The objective texts of the socket, the switch box and the train's lever are announced while the
+// item is still missing: they say what to do, and nothing is crossed off.
+TEST(TownPuzzles, PressingAtAPowerTargetOrTheTrainWithoutItsItemSaysWhatToDo) {
+    struct Case {
+        const char* place;
+        Vec2 spot;
+        const char* target;
+        int slot;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"the socket", {22.5f, 16}, "power/socket", 3, "Find the plug and fit it into its socket"},
+        {"the switch box", {21, 16}, "power/switchBox", 4, "Find the switch lever and fit it into the switch box"},
+        {"the train's start button", {21.2f, 57.2f}, "trainStart", 9, "Find the train's lever and put it into the cab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        World w;
+        ASSERT_TRUE(w.loadLevel("Town"));
+        w.step(5);
+        Player p(w);
+        // The start button asks for the lever once the railway part is in (fitted here as restoring does).
+        if (c.slot == 9) w.get<InteractionManager>("interaction")->IsTrainTrackAdded = true;
+        p.standAndLookAt(c.spot, c.target);
+        ASSERT_EQ(w.get<RaycastObject>("player")->current(), w.obj(c.target));
+        p.hold("collect/button", 2);
+        EXPECT_EQ(w.get<Text>("announcement")->text, c.says);
+        EXPECT_EQ(w.get<Text>("objLine" + std::to_string(c.slot))->text, c.says);
+        EXPECT_FALSE(w.obj("objCross" + std::to_string(c.slot))->activeSelf());
+    }
+}
+
+// The yard's key gate: locked (line 5 says so) until the key from the machine has been taken up; then
+// a press of Collect opens it, however long, and line 5 is crossed off.
+TEST(TownPuzzles, TheYardKeyOpensTheKeyGateWithOnePressAndCrossesOffLineFive) {
+    World w;
+    ASSERT_TRUE(w.loadLevel("Town"));
+    w.step(5);
+    Player p(w);
+    p.standAndLookAt({-20, 38.25f}, "yardGate");
+    p.hold("collect/button", 2);
+    EXPECT_EQ(w.get<Text>("objLine5")->text, "The gate is locked: find its key");
+    EXPECT_FALSE(w.get<Animator>("yardGate")->GetBool("openDoor"));
+
+    buyTheYardKey(w, p);
+    p.tap("pick/button");
+    ASSERT_TRUE(w.get<ObjectHold>("hold")->isObjPicked);
+    p.standAndLookAt({-20, 38.25f}, "yardGate");
+    p.hold("collect/button", 40);  // a long press: the gate opens once and stays open
+    EXPECT_TRUE(w.get<Animator>("yardGate")->GetBool("openDoor"));
+    w.stepSeconds(1);
+    EXPECT_TRUE(w.get<Animator>("yardGate")->GetBool("openDoor"));
+    EXPECT_TRUE(w.obj("objCross5")->activeSelf());
+    EXPECT_EQ(w.get<Text>("objLine5")->text, w.get<ObjectiveManager>("objectives")->stringA[5]);
+    w.obj("player")->transform().setLocalEulerAngles({0, -90, 0});
+    p.walk({0, 1}, 1.5f);  // through the open gate, westwards into the yard
+    EXPECT_LT(w.obj("player")->transform().position().x, -23) << "in the yard";
 }

@@ -42,7 +42,9 @@ TEST(TrainStart, TheButtonNamesTheFirstMissingThing) {
         const std::string what = std::string(c.track ? "track" : "no track") + (c.lever ? ", lever, " : ", no lever, ") +
                                  std::to_string(c.cakes) + " cakes";
         EXPECT_EQ(b.active("trainMsg"), c.message != nullptr) << what;
-        if (c.message) EXPECT_EQ(b.label("trainMsg"), c.message) << what;
+        if (c.message) {
+            EXPECT_EQ(b.label("trainMsg"), c.message) << what;
+        }
         EXPECT_EQ(b.label("line9"), c.announcesObjective9 ? "objective 9" : "start 9") << what;
         b.w.stepSeconds(2.9f);
         EXPECT_EQ(b.active("trainMsg"), c.message != nullptr) << what;

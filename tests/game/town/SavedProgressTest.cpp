@@ -56,7 +56,7 @@ TEST(TownSave, AMilestoneSavesTheWholeBundleInEveryModeAndTheNextStartCountsTheC
             ASSERT_TRUE(w.loadLevel("Town"));
             w.step(5);
             Player p(w);
-            for (auto [spot, cake] : {std::pair{Vec2{51.5f, -20.5f}, "cake9"}, std::pair{Vec2{41, -35.5f}, "cake6"}}) {
+            for (auto [spot, cake] : {std::pair{Vec2{51.5f, -20.5f}, "cake9"}, std::pair{Vec2{62, 8.5f}, "cake5"}}) {
                 p.standAndLookAt(spot, cake);
                 p.hold("collect/button", 2);
                 w.stepSeconds(0.3f);
@@ -76,7 +76,7 @@ TEST(TownSave, AMilestoneSavesTheWholeBundleInEveryModeAndTheNextStartCountsTheC
             for (int k = 1; k <= 10; ++k) {
                 const std::string key = "D" + std::to_string(k);
                 EXPECT_TRUE(s.hasKey(key)) << key;
-                EXPECT_EQ(s.getInt(key), k == 6 || k == 9 ? k : 0) << key;
+                EXPECT_EQ(s.getInt(key), k == 5 || k == 9 ? k : 0) << key;
             }
             EXPECT_EQ(s.getInt("SaveYorbcake"), 0) << "the cake slots were asked for and written";
         }
@@ -85,9 +85,9 @@ TEST(TownSave, AMilestoneSavesTheWholeBundleInEveryModeAndTheNextStartCountsTheC
         ASSERT_TRUE(again.loadLevel("Town"));
         again.step(3);
         EXPECT_TRUE(again.obj("partFitted")->activeSelf());
-        EXPECT_EQ(again.obj("cake6"), nullptr);
+        EXPECT_EQ(again.obj("cake5"), nullptr);
         EXPECT_EQ(again.obj("cake9"), nullptr);
-        EXPECT_NE(again.obj("cake5"), nullptr);
+        EXPECT_NE(again.obj("cake6"), nullptr);
         EXPECT_EQ(again.get<CollectMemesManager>("cakes")->memeNumber, 2);
         EXPECT_EQ(again.get<Text>("cakeCount")->text, "2");
     }

@@ -33,8 +33,11 @@
 #include "runtime/store/Store.h"
 #include "runtime/ui/Controls.h"
 #include "runtime/ui/Graphic.h"
+#include "runtime/ui/ModalPanel.h"
 #include "runtime/ui/UiSystem.h"
 #include "game/ShippedLevelPlayer.h"
+#include "game/events/Hints.h"
+#include "support/Touch.h"
 #include "support/World.h"
 
 using namespace lt;
@@ -154,12 +157,35 @@ TEST(Town, TheItemChainAndTheTenCakesCompleteTheLevel) {
     auto& im = *w.get<InteractionManager>("interaction");
     auto& cakes = *w.get<CollectMemesManager>("cakes");
     // Where a player stands to take each cake (in the drawers of H1, H4 and H5, in the basement, the
-    // park, the rail yard, on the platform, in the shed and the store's back room).
+    // park, on the tall post by the height scaler, the rail yard, on the platform, in the shed and on
+    // H5's table, shrunk to a crumb).
     const Vec2 cakeSpots[] = {{-15.3f, -47.2f}, {15.3f, -42.8f}, {15.3f, -25.8f}, {-66, 0.5f}, {62, 8.5f},
-                              {41, -35.5f}, {-28.5f, 34}, {-10, 52.5f}, {51.5f, -20.5f}, {20.4f, 12.5f}};
+                              {48.5f, -33.5f}, {-28.5f, 34}, {-10, 52.5f}, {51.5f, -20.5f}, {15.2f, -29.4f}};
     const char* drawers[] = {"h1Drawer/drawerFront", "h4Drawer/drawerFront", "h5Drawer/drawerFront"};
+    p.standAndLookAt({-48.5f, 0.5f}, "doorLeaf");  // something to collect: the button comes on
+    auto chooseInBag = [&](const Vec2 spot, const char* gadget, int slot) {  // Collect it, then pick its slot
+        p.standAndLookAt(spot, gadget);
+        p.hold("collect/button", 2);
+        p.tap("inventory/open");
+        w.stepSeconds(0.4f);
+        p.tap(("inventory/slot" + std::to_string(slot)).c_str());
+        p.tap("inventory/close");
+        w.stepSeconds(0.4f);
+    };
     auto takeCake = [&](int n) {
         const std::string id = "cake" + std::to_string(n);
+        float height = n == 4 ? kCellar : 1.0f;
+        if (n == 6) {  // out of reach on its post: the height scaler makes the player tall
+            chooseInBag({45, -37}, "heightScaler", 3);
+            p.tap("use/button");
+            w.stepSeconds(1.5f);
+            height = w.obj("player")->transform().position().y;
+        }
+        if (n == 10) {  // a crumb until the grow light has grown it
+            chooseInBag({15, -28.2f}, "growLight", 1);
+            p.standAndLookAt(cakeSpots[n - 1], id.c_str());
+            p.hold("use/button", 60);
+        }
         if (n <= 3) {  // hidden in the closed drawer until the Use button slides it out
             p.standAndLookAt(cakeSpots[n - 1], id.c_str());
             EXPECT_NE(w.get<RaycastObject>("player")->current(), w.obj(id)) << id;
@@ -167,14 +193,18 @@ TEST(Town, TheItemChainAndTheTenCakesCompleteTheLevel) {
             p.tap("use/button");
             w.stepSeconds(0.6f);
         }
-        p.standAndLookAt(cakeSpots[n - 1], id.c_str(), n == 4 ? kCellar : 1.0f);
+        p.standAndLookAt(cakeSpots[n - 1], id.c_str(), height);
         p.hold("collect/button", 2);
         w.stepSeconds(0.3f);
         EXPECT_EQ(w.obj(id), nullptr) << id;
+        if (n == 6) {  // and back to the player's own size
+            p.tap("use/button");
+            w.stepSeconds(1.5f);
+        }
     };
     for (int n = 1; n <= 9; ++n) takeCake(n);
     EXPECT_EQ(cakes.memeNumber, 9);
-    EXPECT_TRUE(w.obj("announcement")->activeSelf());  // the first cake announced the cake objective
+    EXPECT_EQ(w.get<Text>("objLine0")->text, "Collect 10 Yhorbcakes");  // the cakes announced the cake objective
 
     p.standAndLookAt({51.2f, -22}, "axe");  // the park's shed
     p.tap("pick/button");
@@ -338,7 +368,7 @@ TEST(Town, CollectPutsEachGadgetInTheBagAndTheUseButtonShowsTheOneChosen) {
         ASSERT_TRUE(w.get<Image>(slot)->sprite);
         EXPECT_EQ(w.get<Image>(slot)->sprite->path, g.picture);
         EXPECT_FALSE(w.obj("inventory/ph" + std::to_string(g.slot))->activeSelf());
-        EXPECT_TRUE(w.obj(g.id)->activeSelf()) << "collecting leaves the gadget where it is";
+        EXPECT_FALSE(w.obj(g.id)->activeSelf()) << "collected into the Bag, it leaves the world";
     }
     EXPECT_EQ(inv.items.size(), 4u);
 
@@ -410,7 +440,7 @@ TEST(Town, EveryPlaceOfTheWalkthroughCanBeReachedOnFootOnceTheStoryHasOpenedItsW
     };
     const float cellar = -3;
     const Place places[] = {
-        {"by the well", {41, 0, -35.5f}, kNone},         {"the height scaler", {45, 0, -37}, kNone},
+        {"by the well", {41, 0, -35.5f}, kBarrier},      {"the height scaler", {45, 0, -37}, kBarrier},  // in the park's fence
         {"H1's drawer", {-15.3f, 0, -47.2f}, kNone},     {"H4's drawer", {15.3f, 0, -42.8f}, kNone},
         {"H5's drawer", {15.3f, 0, -25.8f}, kBarrier},   {"the grow light", {15, 0, -28.2f}, kBarrier},
         {"the switch lever", {-16, 0, -28}, kBarrier},   {"the locker", {-14.5f, 0, -11}, kBarrier},
@@ -505,6 +535,7 @@ TEST(Town, OnPhoneAndTabletScreensTheControlsStayOnScreenAndApart) {
     ASSERT_TRUE(w.obj("moveHelp/panel")->activeInHierarchy());
     check("with the first lesson showing");
     Player(w).tap("moveHelp/close");
+    const Vec2 hintsButton = lt::test::Fingers(w.engine()).centre(*w.obj("hints/hintsButton"));
     Player(w).tap("objectivesButton");
     w.stepSeconds(0.5f);
     check("with the task list out");
@@ -520,6 +551,25 @@ TEST(Town, OnPhoneAndTabletScreensTheControlsStayOnScreenAndApart) {
     w.stepSeconds(0.5f);
     ASSERT_TRUE(w.get<Animator>("locker/keypad")->GetBool("Slide"));
     check("at the keypad");
+    // One full-screen panel at a time: a finger on the Hints button does not reach it past the
+    // keypad; hints brought up over it cover the keypad until they close.
+    UiSystem& ui = *w.engine().service<UiSystem>();
+    ASSERT_EQ(ui.openPanel(), w.get<ModalPanel>("locker/keypad"));
+    EXPECT_EQ(ui.controlAt(hintsButton), nullptr);
+    input.queueFingerDown(40, hintsButton);
+    w.step(2);
+    input.queueFingerUp(40);
+    w.stepSeconds(0.3f);
+    EXPECT_FALSE(w.obj("hints/panel")->activeInHierarchy());
+    w.get<Hints>("hints")->OpenHint();
+    w.step(2);
+    UiRect r;
+    EXPECT_FALSE(ui.screenRect(*w.obj("locker/keyScreen"), r)) << "the keypad's screen under the hint panel";
+    EXPECT_TRUE(ui.screenRect(*w.obj("hints/title"), r));
+    check("with the hints over the keypad");
+    Player(w).tap("hints/closePanel");
+    EXPECT_TRUE(ui.screenRect(*w.obj("locker/keyScreen"), r));
+    EXPECT_EQ(ui.openPanel(), w.get<ModalPanel>("locker/keypad"));
     Player(w).tap("locker/close");
     w.stepSeconds(0.5f);
     lt::test::expectControlsOnScreenAndApart(w, "walking", 8);
@@ -629,7 +679,8 @@ TEST(Town, TheTownsOtherRoamingEnemiesKeepMoving) {
     for (size_t i = 0; i < roamers.size(); ++i) {
         SCOPED_TRACE(roamers[i]);
         EXPECT_GT(roamed[i].walked, 10) << "goes about";
-        EXPECT_LE(roamed[i].longestStill, 10.0f) << "never stands still for long";
+        // The watcher waits 4 s at each of its spots and may draw the same spot again: four waits.
+        EXPECT_LE(roamed[i].longestStill, roamers[i] == "watcher/enemy" ? 16.5f : 10.0f) << "never stands still for long";
     }
     EXPECT_EQ(problems.lines(), std::vector<std::string>{});
 }

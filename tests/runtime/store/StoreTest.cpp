@@ -108,26 +108,6 @@ TEST_F(StoreTest, DeleteAllEmptiesTheFileToo) {
     EXPECT_EQ(s->getInt("after"), 3);
 }
 
-TEST_F(StoreTest, ACorruptFileIsMovedAsideAndTheGameStartsAfresh) {
-    {
-        std::ofstream f(fs::path(dir) / "progress.db", std::ios::binary);
-        f << "this is not a database, it is a shopping list: milk, eggs, cake";
-    }
-    std::string err;
-    auto s = Store::open(dir, err);
-    EXPECT_TRUE(s->persistent());
-    EXPECT_NE(err.find("moved it to"), std::string::npos) << err;
-    EXPECT_TRUE(log.contains("is not a readable progress database"));
-    int aside = 0;
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename().string().starts_with("progress.db.corrupt-")) ++aside;
-    EXPECT_EQ(aside, 1);
-
-    s->setInt("fresh", 1);
-    s.reset();
-    EXPECT_EQ(open()->getInt("fresh"), 1);
-}
-
 TEST_F(StoreTest, AFolderThatCannotBeMadeKeepsProgressInMemory) {
     const std::string blocker = dir + "/file";
     std::ofstream(blocker) << "x";
@@ -135,9 +115,12 @@ TEST_F(StoreTest, AFolderThatCannotBeMadeKeepsProgressInMemory) {
     auto s = Store::open(blocker + "/sub", err);
     EXPECT_FALSE(s->persistent());
     EXPECT_FALSE(err.empty());
+    EXPECT_EQ(s->problem(), Store::Problem::NoFolder);
+    EXPECT_NE(s->problemText().find("will not be saved"), std::string::npos);
     s->setInt("k", 4);
     EXPECT_EQ(s->getInt("k"), 4);
-    s->commit();  // nothing to write to; must not fail or throw
+    EXPECT_FALSE(s->commit());  // nothing to write to: kept in memory, and no throw
+    EXPECT_EQ(s->unsavedCount(), 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Controls.h"
 #include "runtime/ui/Graphic.h"
+#include "runtime/ui/ModalPanel.h"
 #include "support/Touch.h"
 
 using namespace lt;
@@ -483,4 +484,108 @@ TEST(Sprites, LoadPngsUnderAssetsOnly) {
     UiWorld w;
     EXPECT_THROW(w.load(R"({"objects": [{"id": "i", "components": [{"type": "Image", "sprite": "ui/none.png"}]}]})"),
                  std::runtime_error);
+}
+
+namespace {
+
+// Two full-screen panels on a low canvas (a keypad parked off the screen to the right, to slide in, and
+// a pause panel that pauses the game), a hints panel on a higher canvas, and a HUD button under them.
+const char* kPanels = R"({"objects": [
+  {"id": "probe", "components": [{"type": "Probe"}]},
+  {"id": "low", "components": [{"type": "Canvas", "referenceResolution": [1280, 720]}], "children": [
+    {"id": "keypad", "position": [2000, 0, 0], "components": [
+      {"type": "RectTransform", "sizeDelta": [400, 600]}, {"type": "Image"}, {"type": "ModalPanel"}],
+     "children": [{"id": "digit", "components": [{"type": "RectTransform", "sizeDelta": [100, 100]}, {"type": "Image"},
+       {"type": "Button", "onClick": [{"target": "#probe", "component": "Probe", "call": "Hit"}]}]}]},
+    {"id": "pause", "active": false, "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Image"},
+      {"type": "ModalPanel", "pausesGame": true, "shade": [0, 0, 0, 0]}]}]},
+  {"id": "high", "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": 4}], "children": [
+    {"id": "hud", "position": [-100, -100, 0], "components": [
+      {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "sizeDelta": [150, 100]}, {"type": "Image"},
+      {"type": "Button", "onClick": [{"target": "#probe", "component": "Probe", "call": "Down"}]}]},
+    {"id": "hints", "active": false, "components": [
+      {"type": "RectTransform", "sizeDelta": [800, 500]}, {"type": "Image"}, {"type": "ModalPanel"}]}]}
+]})";
+
+}  // namespace
+
+TEST(Panels, OnePanelAtATimeIsOnScreenAndTakesTheFingers) {
+    UiWorld w;
+    w.load(kPanels);
+    w.step();
+    auto* probe = w.get<Probe>("probe");
+    const Vec2 hud = w.centre("hud");
+    UiRect r;
+    EXPECT_FALSE(w.ui->openPanel()) << "a panel parked off the screen is not shown";
+
+    // The keypad slides in: it is the open panel, drawn on top of the higher canvas over its shade.
+    w.get<RectTransform>("keypad")->setAnchoredPosition({0, 0});
+    w.step();
+    ASSERT_EQ(w.ui->openPanel(), w.get<ModalPanel>("keypad"));
+    const auto& items = w.overlay->queue().items();
+    ASSERT_EQ(items.size(), 4u);  // the HUD button, the shade, the keypad, its digit
+    EXPECT_EQ(items[1].color, (Color{0, 0, 0, 0.55f}));
+    EXPECT_EQ(items[1].max, Vec2(1280, 720));
+    // Only its controls take fingers: the HUD button beneath it is out of reach.
+    EXPECT_EQ(w.ui->controlAt(hud), nullptr);
+    EXPECT_EQ(w.ui->controlAt(w.centre("digit")), w.get<Button>("digit"));
+    w.down(1, hud);
+    w.step();
+    w.up(1);
+    w.step(2);
+    EXPECT_EQ(probe->downs, 0);
+
+    // The hints come up over it: the keypad is covered, neither drawn nor touched, until they go.
+    w.obj("hints")->setActive(true);
+    w.step();
+    EXPECT_EQ(w.ui->openPanel(), w.get<ModalPanel>("hints"));
+    EXPECT_FALSE(w.ui->screenRect(*w.obj("digit"), r));
+    EXPECT_EQ(w.ui->controlAt(w.centre("hints")), nullptr);
+    w.obj("hints")->setActive(false);
+    w.step();
+    EXPECT_EQ(w.ui->openPanel(), w.get<ModalPanel>("keypad"));
+    EXPECT_TRUE(w.ui->screenRect(*w.obj("digit"), r));
+
+    // A panel shown later goes on top whatever its canvas: the pause panel, which stops game time.
+    const double before = w.engine.time().time;
+    w.obj("pause")->setActive(true);
+    w.step(3);
+    EXPECT_EQ(w.ui->openPanel(), w.get<ModalPanel>("pause"));
+    EXPECT_TRUE(w.engine.pauseHeld());
+    EXPECT_LE(w.engine.time().time - before, 2 * UiWorld::kDt) << "paused from the frame after it came up";
+    const double paused = w.engine.time().time;
+    w.step(5);
+    EXPECT_EQ(w.engine.time().time, paused);
+    w.obj("pause")->setActive(false);
+    w.get<RectTransform>("keypad")->setAnchoredPosition({2000, 0});
+    w.step(2);
+    EXPECT_FALSE(w.ui->openPanel());
+    EXPECT_FALSE(w.engine.pauseHeld());
+    EXPECT_GT(w.engine.time().time, paused);
+    EXPECT_EQ(w.ui->controlAt(hud), w.get<Button>("hud"));
+}
+
+TEST(Panels, FingersDownWhenAPanelComesUpAreReleased) {
+    UiWorld w;
+    w.load(kPanels);
+    w.step();
+    auto* probe = w.get<Probe>("probe");
+    w.down(1, w.centre("hud"));
+    w.down(2, {100, 100});  // on nothing: a look drag
+    w.step();
+    w.obj("hints")->setActive(true);
+    w.step(2);
+    EXPECT_EQ(w.input->findTouch(1), nullptr);
+    EXPECT_EQ(w.input->findTouch(2), nullptr);
+    w.obj("hints")->setActive(false);
+    w.up(1);
+    w.step(2);
+    EXPECT_EQ(probe->downs, 0) << "no click from a finger the panel took";
+    // Once it has lifted, the same finger is the game's again.
+    w.down(1, w.centre("hud"));
+    w.step();
+    w.up(1);
+    w.step(2);
+    EXPECT_EQ(probe->downs, 1);
 }
