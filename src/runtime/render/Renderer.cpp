@@ -50,7 +50,7 @@ layout(location = 6) in vec4 aM3;
 layout(location = 7) in vec4 aColor;
 layout(location = 8) in vec4 aEmission;
 layout(location = 9) in vec4 aSurface;   // tiling u, tiling v, roughness, normal-map strength
-layout(location = 10) in vec4 aOptions;  // alpha cutoff, flags (1 box mapping, 2 billboard)
+layout(location = 10) in vec4 aOptions;  // alpha cutoff, flags (1 box mapping, 2 billboard), offset u, v
 uniform mat4 uViewProj;
 uniform float uFlipV;
 uniform vec3 uCamRight;
@@ -72,7 +72,7 @@ vec2 surfaceUv(vec3 scale) {
         else if (n.y >= n.z) uv = vec2(p.x, aNormal.y > 0.0 ? -p.z : p.z);
         else uv = vec2(aNormal.z > 0.0 ? -p.x : p.x, -p.y);
     }
-    uv *= aSurface.xy;
+    uv = uv * aSurface.xy + aOptions.zw;
     return vec2(uv.x, mix(uv.y, 1.0 - uv.y, uFlipV));
 }
 )";
