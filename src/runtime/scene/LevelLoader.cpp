@@ -8,10 +8,10 @@
 #include <set>
 #include <sstream>
 #include <tuple>
-
-#include <glm/gtc/matrix_transform.hpp>
 #include <unordered_map>
 #include <unordered_set>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "runtime/core/Engine.h"
 #include "runtime/core/Layers.h"
