@@ -48,6 +48,7 @@ int Body::nextFinger() {
 
 void Body::beginFrame(Input& input, float dt) {
     m_input = &input;
+    ++m_frame;
     m_dt = dt > 0 ? dt : m_dt;
     for (int f : m_lifts) input.queueFingerUp(f);
     m_lifts.clear();
@@ -290,9 +291,17 @@ void Body::stopLooking() {
     m_look.liftWanted = false;
 }
 
+bool Body::steady(const std::string& id, Vec2 at) {
+    Seen& s = m_controlsSeen[id];
+    s.still = s.frame == m_frame - 1 && glm::distance(s.at, at) < 0.5f ? s.still + 1 : 0;
+    s.at = at;
+    s.frame = m_frame;
+    return s.still >= 2;
+}
+
 bool Body::tap(const std::string& id) {
     Vec2 at;
-    if (!m_input || !shownControl(id, &at)) return false;
+    if (!m_input || !shownControl(id, &at) || !steady(id, at)) return false;
     const int f = nextFinger();
     m_input->queueFingerDown(f, at);
     m_lifts.push_back(f);
@@ -301,7 +310,7 @@ bool Body::tap(const std::string& id) {
 
 bool Body::press(const std::string& id) {
     Vec2 at;
-    if (!m_input || m_pressFinger >= 0 || !shownControl(id, &at)) return false;
+    if (!m_input || m_pressFinger >= 0 || !shownControl(id, &at) || !steady(id, at)) return false;
     m_pressFinger = 703;
     m_input->queueFingerDown(m_pressFinger, at);
     return true;
@@ -310,6 +319,29 @@ bool Body::press(const std::string& id) {
 void Body::release() {
     if (m_pressFinger >= 0 && m_input) m_input->queueFingerUp(m_pressFinger);
     m_pressFinger = -1;
+}
+
+bool Body::hold(const std::string& id, bool down) {
+    auto it = std::find_if(m_holds.begin(), m_holds.end(), [&](const auto& h) { return h.first == id; });
+    if (!down) {
+        if (it != m_holds.end()) {
+            if (m_input) m_input->queueFingerUp(it->second);
+            m_holds.erase(it);
+        }
+        return true;
+    }
+    if (it != m_holds.end()) return true;
+    Vec2 at;
+    if (!m_input || !shownControl(id, &at) || !steady(id, at)) return false;
+    int finger = 704;
+    while (std::any_of(m_holds.begin(), m_holds.end(), [&](const auto& h) { return h.second == finger; })) ++finger;
+    m_input->queueFingerDown(finger, at);
+    m_holds.emplace_back(id, finger);
+    return true;
+}
+
+void Body::releaseHolds() {
+    while (!m_holds.empty()) hold(m_holds.front().first, false);
 }
 
 bool Body::closeAd() {
@@ -327,6 +359,7 @@ void Body::liftAll() {
     stick(Vec2{0});
     stopLooking();
     release();
+    releaseHolds();
 }
 
 }  // namespace lt::bot

@@ -141,7 +141,7 @@ struct Reader {
     }
 };
 
-const std::set<std::string> kGoalKeys = {"name", "comment", "mode", "goTo", "within", "carry", "lookAt", "tap", "hold",
+const std::set<std::string> kGoalKeys = {"name", "comment", "mode", "goTo", "within", "clearOf", "carry", "lookAt", "tap", "hold",
                                          "seconds", "typeCode", "ride", "wait", "until", "timeout", "tries"};
 const std::set<std::string> kPlanKeys = {"comment", "player", "camera", "viewLayers", "threats", "dismiss", "obstacles",
                                          "hideouts", "end", "goals"};
@@ -228,10 +228,11 @@ bool Plan::parse(const Json& j, const std::string& file, Plan& out, std::string&
                     const std::string at = "/threats/chasers/" + std::to_string(i);
                     Plan::Chaser c;
                     if (list[i].is_object()) {
-                        r.keys(list[i], at, {"id", "keepAway"});
+                        r.keys(list[i], at, {"id", "keepAway", "watchRange"});
                         if (list[i].contains("id")) r.text(list[i]["id"], at + "/id", c.id);
                         else r.error(at + "/id", "the chaser's id is missing");
                         if (list[i].contains("keepAway")) r.number(list[i]["keepAway"], at + "/keepAway", c.keepAway, 1, 50);
+                        if (list[i].contains("watchRange")) r.number(list[i]["watchRange"], at + "/watchRange", c.watchRange, 0, 60);
                     } else {
                         r.text(list[i], at, c.id);
                     }
@@ -266,6 +267,7 @@ bool Plan::parse(const Json& j, const std::string& file, Plan& out, std::string&
             }
             if (g.contains("goTo")) r.place(g["goTo"], at + "/goTo", goal.goTo);
             if (g.contains("within")) r.number(g["within"], at + "/within", goal.within, 0.05f, 50);
+            if (g.contains("clearOf")) r.number(g["clearOf"], at + "/clearOf", goal.clearOf, 0, 60);
             if (g.contains("carry")) r.text(g["carry"], at + "/carry", goal.carry);
             if (g.contains("lookAt")) r.text(g["lookAt"], at + "/lookAt", goal.lookAt);
             if (g.contains("tap")) r.text(g["tap"], at + "/tap", goal.tap);
@@ -318,8 +320,8 @@ bool Plan::parse(const Json& j, const std::string& file, Plan& out, std::string&
                 }
             }
             if (!goal.tap.empty() && !goal.hold.empty()) r.error(at, "a goal taps or holds a control, not both");
-            const bool acts = !goal.goTo.empty() || !goal.lookAt.empty() || !goal.tap.empty() || !goal.hold.empty() ||
-                              goal.typeCode || goal.ride || goal.wait > 0 || goal.until;
+            bool acts = false;  // (a step given but misspelt is reported where it stands)
+            for (const char* k : {"goTo", "lookAt", "tap", "hold", "typeCode", "ride", "wait", "until"}) acts = acts || g.contains(k);
             if (!acts) r.error(at, "the goal does nothing: give goTo, lookAt, tap, hold, typeCode, ride, wait or until");
             if (goal.name.empty()) {
                 goal.name = !goal.tap.empty()       ? "tap " + goal.tap

@@ -43,6 +43,7 @@ struct Goal {
     std::string mode;         ///< only played in this difficulty ("" = always)
     Place goTo;               ///< first walk there
     float within = -1;        ///< how near counts as there (m); -1: 0.5 for a point, 1.5 for an object
+    float clearOf = 0;        ///< a dead end: go in only when no chaser is this near the place (m)
     std::string carry;        ///< an object that must stay in hand on the way
     std::string lookAt;       ///< then turn until the view rests on it
     std::string tap;          ///< then tap this control
@@ -74,7 +75,8 @@ struct Plan {
     std::vector<std::string> viewLayers;  ///< what the view ray stops at (empty: everything but triggers)
     struct Chaser {
         std::string id;
-        float keepAway = 6;  ///< nearer than this and the bot makes off (m)
+        float keepAway = 6;   ///< nearer than this and the bot makes off (m)
+        float watchRange = 12;  ///< nearer than this, facing the player and closing in: it is coming (m)
     };
     std::vector<Chaser> chasers;    ///< what chases and catches the player
     std::vector<std::string> caught;  ///< screens that show the player was caught

@@ -10,16 +10,15 @@ namespace lt::bot {
 
 namespace {
 constexpr float kSightRange = 35;     // how far a chaser is made out at night (m)
-constexpr float kClosingRange = 12;   // this near, facing the player and walking at them: it is coming
 constexpr double kRemember = 20;      // seconds a chaser seen is kept in mind for routes
 const Vec3 kChest{0, 1.2f, 0};
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 }  // namespace
 
-void Threats::setChasers(const std::vector<std::pair<std::string, float>>& chasers) {
+void Threats::setChasers(const std::vector<Chaser>& chasers) {
     m_seen.clear();
-    for (const auto& [id, keepAway] : chasers) m_seen.push_back(Seen{id, keepAway});
+    for (const Chaser& c : chasers) m_seen.push_back(Seen{c.id, c.keepAway, c.watchRange});
 }
 
 void Threats::update(const Body& body, double now, float dt) {
@@ -35,7 +34,7 @@ void Threats::update(const Body& body, double now, float dt) {
         }
         const Vec3 p = o->transform().position();
         const float d = glm::length(flat(me - p));
-        if (d < kSightRange && body.clearLine(body.eye(), p + kChest)) {
+        if (d < kSightRange && body.canSee(p + kChest, o)) {
             if (was && dt > 0) s.velocity = 0.7f * s.velocity + 0.3f * flat(p - s.position) / dt;
             else s.velocity = Vec3{0};
             s.position = p;
@@ -53,7 +52,7 @@ void Threats::update(const Body& body, double now, float dt) {
         const float facingMe = glm::length(s.facing) > 1e-3f ? glm::dot(glm::normalize(s.facing), toMe) : 0;
         const float closing = glm::dot(s.velocity, toMe);
         if (s.inSight)
-            s.coming = s.distance < s.keepAway || (s.distance < kClosingRange && facingMe > 0.5f && closing > 0.8f);
+            s.coming = s.distance < s.keepAway || (s.distance < s.watchRange && facingMe > 0.5f && closing > 0.8f);
         else
             s.coming = now - s.seenAt < 1.5 && s.distance < s.keepAway;  // just went round a corner
     }

@@ -43,10 +43,28 @@ void Audio::addListener(AudioListener& l) {
 }
 void Audio::removeListener(AudioListener& l) { std::erase(m_listeners, &l); }
 
+float distanceGain(const VoiceState& v) {
+    const float d = glm::length(v.position);
+    const float ref = std::max(v.minDistance, 0.01f), far = std::max(v.maxDistance, ref + 0.01f);
+    const float c = std::clamp(d, ref, far);
+    if (v.linear) return 1.0f - (c - ref) / (far - ref);
+    return ref / c;  // OpenAL's inverse distance, clamped, with a roll-off factor of 1
+}
+
+Vec3 Audio::listenerPosition() const { return m_listeners.empty() ? Vec3(0) : m_listeners.front()->transform().position(); }
+
+float Audio::heardVolume(const AudioSource& s) const {
+    const VoiceState v = stateOf(s, 1, s.loop);
+    return v.gain * distanceGain(v);
+}
+
 VoiceState Audio::stateOf(const AudioSource& s, float volumeScale, bool loop) const {
     VoiceState v;
     v.gain = std::clamp(s.volume * volumeScale, 0.0f, 1.0f);
     v.loop = loop;
+    v.minDistance = std::max(0.01f, s.minDistance);
+    v.maxDistance = std::max(v.minDistance + 0.01f, s.maxDistance);
+    v.linear = s.rolloffMode == AudioRolloffMode::Linear;
     Vec3 ear{0};
     Quat facing{1, 0, 0, 0};
     if (!m_listeners.empty()) {
@@ -60,7 +78,8 @@ VoiceState Audio::stateOf(const AudioSource& s, float volumeScale, bool loop) co
 }
 
 uint32_t Audio::start(AudioSource& s, const std::shared_ptr<AudioClip>& clip, float volumeScale, bool loop, bool oneShot) {
-    const uint32_t voice = m_backend->start(clip, stateOf(s, volumeScale, loop));
+    const VoiceState state = stateOf(s, volumeScale, loop);
+    const uint32_t voice = m_backend->start(clip, state);
     if (voice && m_backend->silent()) {
         AudioPlay p;
         p.time = s.time().time;
@@ -69,6 +88,7 @@ uint32_t Audio::start(AudioSource& s, const std::shared_ptr<AudioClip>& clip, fl
         p.object = &s.gameObject();
         p.position = s.transform().position();
         p.volume = std::clamp(s.volume * volumeScale, 0.0f, 1.0f);
+        p.heard = p.volume * distanceGain(state);
         p.loop = loop;
         p.oneShot = oneShot;
         m_plays.push_back(std::move(p));
@@ -166,6 +186,10 @@ void AudioSource::describe(Describe<AudioSource>& d) {
     d.field("loop", &AudioSource::loop, "Play() repeats the clip until stopped (false)");
     d.field("playOnAwake", &AudioSource::playOnAwake, "plays the clip each time the source is switched on (true)");
     d.field("spatialBlend", &AudioSource::spatialBlend, "0 = 2D, heard alike everywhere; 1 = 3D, placed and fading with distance (0)");
+    d.field("rolloffMode", &AudioSource::rolloffMode,
+            "how a placed sound fades: Logarithmic (inversely with distance) or Linear (to silence at maxDistance)");
+    d.field("minDistance", &AudioSource::minDistance, "metres within which a placed sound is at full volume (1)");
+    d.field("maxDistance", &AudioSource::maxDistance, "metres where the fade ends: no quieter (Logarithmic) or silent (Linear) (500)");
     d.op("Play", &AudioSource::Play);
     d.op("Stop", &AudioSource::Stop);
 }

@@ -10,6 +10,15 @@ namespace lt {
 
 class Audio;
 
+/// How a placed sound fades with distance: inversely (as sound does in the open air) or straight
+/// down to silence at the source's maxDistance (a sound that must not carry: a lamp's buzz).
+enum class AudioRolloffMode { Logarithmic = 0, Linear = 1 };
+
+template <>
+struct EnumNames<AudioRolloffMode> {
+    static constexpr std::pair<const char*, int> values[] = {{"Logarithmic", 0}, {"Linear", 1}};
+};
+
 /// A place sounds come from. Its own clip plays with Play() (one at a time, restarted by each
 /// call); PlayOneShot() sounds other clips on top of it, any number overlapping, without touching
 /// `clip`. Switching the source off (or hiding its object) silences all of it.
@@ -20,6 +29,9 @@ public:
     bool loop = false;                ///< Play() repeats the clip until stopped; followed live (false)
     bool playOnAwake = true;          ///< plays `clip` each time the source is switched on (true)
     float spatialBlend = 0;           ///< 0 = heard alike everywhere (2D), 1 = placed and fading with distance (0)
+    AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;  ///< how a placed sound fades (Logarithmic)
+    float minDistance = 1;            ///< metres within which a placed sound is at full volume (1)
+    float maxDistance = 500;          ///< metres where the fade ends: no quieter (Logarithmic) or silent (Linear) (500)
 
     /// Plays `clip` from its start, cutting off what Play() started before.
     void Play();

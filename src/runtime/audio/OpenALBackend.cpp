@@ -2,7 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
+#ifndef __EMSCRIPTEN__
+#include <AL/alext.h>  // ALC_SOFT_loopback (OpenAL Soft; a browser's OpenAL has no loopback device)
+#endif
 
 namespace lt {
 
@@ -18,8 +20,12 @@ std::string alcErrorText(ALCdevice* device) {
 OpenALBackend::OpenALBackend(ALCdevice* device, ALCcontext* context, bool loopback)
     : m_device(device), m_context(context), m_loopback(loopback) {
     alcMakeContextCurrent(m_context);
-    // Unity-like roll-off: full volume within 1 m, then inversely with distance, no quieter past 500 m.
+    // Roll-off as the sources ask: inversely with distance (clamped) unless a source wants it linear.
+    // Each source chooses its model where OpenAL allows it (AL_EXT_source_distance_model); elsewhere
+    // the fall-off is worked into the gain and OpenAL only pans.
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    m_sourceModels = alIsExtensionPresent("AL_EXT_source_distance_model") == AL_TRUE;
+    if (m_sourceModels) alEnable(AL_SOURCE_DISTANCE_MODEL);
 }
 
 std::unique_ptr<OpenALBackend> OpenALBackend::open(std::string& error) {
@@ -38,6 +44,10 @@ std::unique_ptr<OpenALBackend> OpenALBackend::open(std::string& error) {
 }
 
 std::unique_ptr<OpenALBackend> OpenALBackend::openLoopback(int sampleRate, std::string& error) {
+#ifdef __EMSCRIPTEN__
+    error = "this OpenAL has no ALC_SOFT_loopback";
+    return nullptr;
+#else
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         error = "this OpenAL has no ALC_SOFT_loopback";
         return nullptr;
@@ -57,6 +67,7 @@ std::unique_ptr<OpenALBackend> OpenALBackend::openLoopback(int sampleRate, std::
         return nullptr;
     }
     return std::unique_ptr<OpenALBackend>(new OpenALBackend(device, context, true));
+#endif
 }
 
 OpenALBackend::~OpenALBackend() {
@@ -94,7 +105,16 @@ unsigned OpenALBackend::bufferFor(const std::shared_ptr<const AudioClip>& clip) 
 }
 
 void OpenALBackend::apply(unsigned source, const VoiceState& state) {
-    alSourcef(source, AL_GAIN, state.gain);
+    if (m_sourceModels) {
+        alSourcef(source, AL_GAIN, state.gain);
+        alSourcei(source, AL_DISTANCE_MODEL, state.linear ? AL_LINEAR_DISTANCE_CLAMPED : AL_INVERSE_DISTANCE_CLAMPED);
+        alSourcef(source, AL_REFERENCE_DISTANCE, state.minDistance);
+        alSourcef(source, AL_MAX_DISTANCE, state.maxDistance);
+        alSourcef(source, AL_ROLLOFF_FACTOR, 1.0f);
+    } else {
+        alSourcef(source, AL_GAIN, state.gain * distanceGain(state));
+        alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+    }
     alSourcei(source, AL_LOOPING, state.loop ? AL_TRUE : AL_FALSE);
     // Our listener frame has z forward; OpenAL's listener looks down -z.
     alSource3f(source, AL_POSITION, state.position.x, state.position.y, -state.position.z);
@@ -113,9 +133,6 @@ uint32_t OpenALBackend::start(const std::shared_ptr<const AudioClip>& clip, cons
         alGenSources(1, &source);
         if (alGetError() != AL_NO_ERROR) return 0;  // every voice the device has is busy
         alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSourcef(source, AL_REFERENCE_DISTANCE, 1.0f);
-        alSourcef(source, AL_MAX_DISTANCE, 500.0f);
-        alSourcef(source, AL_ROLLOFF_FACTOR, 1.0f);
     }
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
     apply(source, state);
@@ -162,8 +179,10 @@ void OpenALBackend::advance(float) {
 std::vector<int16_t> OpenALBackend::render(int frames) {
     std::vector<int16_t> out(static_cast<size_t>(frames) * 2, 0);
     if (!m_loopback || frames <= 0) return out;
+#ifndef __EMSCRIPTEN__
     static auto renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(m_device, "alcRenderSamplesSOFT"));
     if (renderSamples) renderSamples(m_device, out.data(), frames);
+#endif
     return out;
 }
 

@@ -53,6 +53,7 @@ private:
     std::map<uint32_t, Voice> m_voices;
     std::vector<unsigned> m_freeSources;
     uint32_t m_next = 1;
+    bool m_sourceModels = false;  // each source picks its own distance model
 };
 
 }  // namespace lt

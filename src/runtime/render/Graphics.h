@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/audio/Ambience.h"
 #include "runtime/core/Math.h"
 #include "runtime/core/Service.h"
 #include "runtime/scene/Describe.h"
@@ -26,6 +27,10 @@ struct QualityPreset {
     int maxLights = 4;         ///< point, spot and directional lights shading one frame (0–8)
     float fogEnd = 100.0f;     ///< with fog on, the view closes in fog by this distance and nothing beyond is drawn (m)
     int msaa = 0;              ///< multisample anti-aliasing samples (0, 2, 4, 8; limited by the GPU)
+    int shadows = 0;           ///< shadow maps: 0 none, 1 the directional light's (moon), 2 also the spot light's (torch)
+    int shadowResolution = 1024;  ///< texels along each side of a shadow map (256–4096)
+    bool normalMaps = true;    ///< surfaces show their normal maps and highlights
+    bool effects = false;      ///< the screen's vignette and film grain
 };
 
 enum class FogMode { Linear = 1, Exponential = 2, ExponentialSquared = 3 };
@@ -45,9 +50,16 @@ struct Environment {
     float fogDensity = 0.03f;      ///< exponential modes, per metre
     float fogStartDistance = 0;    ///< linear mode, metres
     float fogEndDistance = 300;    ///< linear mode, metres
+    float mistDensity = 0;         ///< extra fog per metre at the ground, thinning upward (low-lying mist)
+    float mistHeight = 2;          ///< metres over which the mist thins to a third
+    /// Sky drawn by cameras that clear with "Skybox": zenith colour, horizon colour (a town's glow), stars.
+    Color skyColor{0.01f, 0.015f, 0.035f, 1};
+    Color horizonColor{0.05f, 0.05f, 0.07f, 1};
+    float stars = 0.5f;            ///< 0 none … 1 a clear sky full of them
+    float moonSize = 2.0f;         ///< degrees across of the moon's disc, opposite the first directional light's direction; 0 none
 };
 
-class Graphics final : public Service {
+class Graphics final : public Service, public SurfaceLookup {
 public:
     /// The engine's graphics state with the presets of project.json ("quality"); a missing or short
     /// list falls back to the built-in five presets; bad values are logged and keep the default.
@@ -63,6 +75,13 @@ public:
 
     // --- Environment ---------------------------------------------------------------------------------
     Environment environment;
+    /// How far flickering lights waver, 0 (steady: a reduced-flash setting) … 1 (as the level sets them).
+    /// Kept across scenes.
+    float flickerStrength = 1.0f;
+    /// The `_Surface` of the highest drawn mesh whose bounds hold `point` across and whose top is at most
+    /// `below` metres under it (and not above it by more than 0.3 m): what a foot there stands on.
+    /// Empty when no such surface.
+    std::string surfaceAt(Vec3 point, float below = 1.5f) const override;
     /// Reads a "render" settings section into `out`, reporting problems through ctx (unknown keys,
     /// wrong types, values out of range); keys absent keep the defaults.
     static void readEnvironment(const nlohmann::json& section, Environment& out, ReadContext& ctx);

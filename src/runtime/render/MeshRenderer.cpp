@@ -11,7 +11,10 @@ namespace lt {
 void MeshRenderer::describe(Describe<MeshRenderer>& d) {
     d.doc("draws a mesh with a material at this object's pose");
     d.field("mesh", &MeshRenderer::mesh, "a primitive (\"cube\", \"sphere\", \"capsule\", \"cylinder\", \"plane\", \"quad\") or \"models/x.obj\"");
-    d.field("material", &MeshRenderer::sharedMaterial, "{\"_Color\", \"_MainTex\", \"_EmissionColor\"} or \"materials/x.json\" (white)");
+    d.field("material", &MeshRenderer::sharedMaterial,
+            "{\"_Color\", \"_MainTex\", \"_BumpMap\", \"_Tiling\", \"_Mapping\", \"_Roughness\", \"_EmissionColor\", …} or "
+            "\"materials/x.json\" (white)");
+    d.field("castShadows", &MeshRenderer::castShadows, "blocks the light of shadow-casting lights (true)");
 }
 
 void MeshRenderer::onEnable() {

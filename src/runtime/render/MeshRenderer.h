@@ -13,6 +13,7 @@ class MeshRenderer : public Component {
 public:
     std::shared_ptr<Mesh> mesh;                ///< "cube", "sphere", … or "models/x.obj"; null draws nothing
     std::shared_ptr<Material> sharedMaterial;  ///< level data "material"; may be shared by many renderers
+    bool castShadows = true;                   ///< blocks the light of lights that cast shadows (true)
 
     static void describe(Describe<MeshRenderer>& d);
     void onEnable() override;

@@ -5,9 +5,15 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <initializer_list>
+#include <string>
 #include <unordered_map>
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL 2, as the browser build gets it
+#else
 #include <epoxy/gl.h>
+#endif
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "runtime/core/DebugDraw.h"
@@ -24,12 +30,16 @@ namespace lt {
 
 namespace {
 
-static_assert(sizeof(DrawInstance) == 96, "instance attributes are read as 6 × vec4");
+static_assert(sizeof(DrawInstance) == 128, "instance attributes are read as 8 × vec4");
 
 constexpr int kMaxLights = 8;
 
-// Shaders are written once for GLSL ES 3.00; a desktop core context gets a "#version 330 core" header.
-const char* kLitVs = R"(
+// Shaders are written once for GLSL ES 3.00 (phones, and WebGL 2 in browsers); a desktop core context
+// gets a "#version 330 core" header. Features are switched on by #defines per quality (normal maps,
+// shadows, soft shadows), each combination its own program, built the first time it is needed.
+
+// The instance layout and the surface coordinates, shared by the lit and the shadow programs.
+const char* kInstanceVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -39,24 +49,59 @@ layout(location = 5) in vec4 aM2;
 layout(location = 6) in vec4 aM3;
 layout(location = 7) in vec4 aColor;
 layout(location = 8) in vec4 aEmission;
+layout(location = 9) in vec4 aSurface;   // tiling u, tiling v, roughness, normal-map strength
+layout(location = 10) in vec4 aOptions;  // alpha cutoff, flags (1 box mapping, 2 billboard), offset u, v
 uniform mat4 uViewProj;
 uniform float uFlipV;
+uniform vec3 uCamRight;
+uniform vec3 uCamUp;
+vec3 objectScale() { return vec3(length(aM0.xyz), length(aM1.xyz), length(aM2.xyz)); }
+bool isBillboard() { return aOptions.y >= 1.5; }
+vec3 worldPosition(mat4 m, vec3 scale) {
+    if (isBillboard()) return aM3.xyz + uCamRight * (aPos.x * scale.x) + uCamUp * (aPos.y * scale.y);
+    return (m * vec4(aPos, 1.0)).xyz;
+}
+// Box mapping lays the textures on each face by its position in metres on the object, seen from the
+// front: u runs to the viewer's right (the face's normal × up), v downward.
+vec2 surfaceUv(vec3 scale) {
+    vec2 uv = aUv;
+    if (mod(aOptions.y, 2.0) >= 0.5) {
+        vec3 p = aPos * scale;
+        vec3 n = abs(aNormal);
+        if (n.x >= n.y && n.x >= n.z) uv = vec2(aNormal.x > 0.0 ? p.z : -p.z, -p.y);
+        else if (n.y >= n.z) uv = vec2(p.x, aNormal.y > 0.0 ? -p.z : p.z);
+        else uv = vec2(aNormal.z > 0.0 ? -p.x : p.x, -p.y);
+    }
+    uv = uv * aSurface.xy + aOptions.zw;
+    return vec2(uv.x, mix(uv.y, 1.0 - uv.y, uFlipV));
+}
+)";
+
+const char* kLitVs = R"(
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vEmission;
+out vec4 vSurface;
+out float vCutoff;
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
-    vec4 w = m * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    // Normals of a scaled object: M * S^-2 equals the inverse transpose for rotation and scale.
-    vec3 s2 = vec3(dot(aM0.xyz, aM0.xyz), dot(aM1.xyz, aM1.xyz), dot(aM2.xyz, aM2.xyz));
-    vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-8)));
-    vUv = vec2(aUv.x, mix(aUv.y, 1.0 - aUv.y, uFlipV));
+    vec3 scale = objectScale();
+    vec3 w = worldPosition(m, scale);
+    if (isBillboard()) {
+        vNormal = cross(uCamRight, uCamUp);
+    } else {
+        // Normals of a scaled object: M * S^-2 equals the inverse transpose for rotation and scale.
+        vNormal = mat3(m) * (aNormal / max(scale * scale, vec3(1e-8)));
+    }
+    vWorld = w;
+    vUv = surfaceUv(scale);
     vColor = aColor;
     vEmission = aEmission.rgb;
-    gl_Position = uViewProj * w;
+    vSurface = aSurface;
+    vCutoff = aOptions.x;
+    gl_Position = uViewProj * vec4(w, 1.0);
 }
 )";
 
@@ -66,24 +111,86 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vEmission;
+in vec4 vSurface;
+in float vCutoff;
 out vec4 fragColor;
 uniform sampler2D uTex;
 uniform float uHasTex;
+uniform sampler2D uNormalMap;
+uniform float uHasNormalMap;
+uniform sampler2D uEmissionMap;
+uniform float uHasEmissionMap;
 uniform vec3 uEye;
 uniform vec3 uAmbient;
 uniform int uLightCount;
 uniform vec4 uLightPos[8];    // xyz position, w type (0 spot, 1 directional, 2 point)
 uniform vec4 uLightDir[8];    // xyz direction, w cosine of the cone edge
 uniform vec4 uLightColor[8];  // rgb colour × intensity, w range
-uniform float uLightInner[8]; // cosine inside which a spot is at full strength
+uniform vec4 uLightExtra[8];  // x cosine inside which a spot is at full strength, y shadow map + 1 (0: none)
 uniform vec4 uFog;            // x mode (0 off, 1 linear, 2 exp, 3 exp2), y density, z start, w end
 uniform vec3 uFogColor;
+uniform vec2 uMist;           // x density at the ground, y 1 / thinning height
 uniform float uDrawEnd;       // > 0: the view closes in fog by this distance
+#ifdef SHADOWS
+uniform highp sampler2DShadow uShadow0;
+uniform highp sampler2DShadow uShadow1;
+uniform mat4 uShadowVP[2];
+uniform vec4 uShadowParams[2];  // x normal offset (m), y depth bias, z texel (uv)
+float shadowSample(int map, vec3 p, float texel) {
+#ifdef SOFT_SHADOWS
+    float t = texel * 0.75;
+    if (map == 0)
+        return 0.25 * (texture(uShadow0, p + vec3(t, t, 0.0)) + texture(uShadow0, p + vec3(t, -t, 0.0)) +
+                       texture(uShadow0, p + vec3(-t, t, 0.0)) + texture(uShadow0, p + vec3(-t, -t, 0.0)));
+    return 0.25 * (texture(uShadow1, p + vec3(t, t, 0.0)) + texture(uShadow1, p + vec3(t, -t, 0.0)) +
+                   texture(uShadow1, p + vec3(-t, t, 0.0)) + texture(uShadow1, p + vec3(-t, -t, 0.0)));
+#else
+    return map == 0 ? texture(uShadow0, p) : texture(uShadow1, p);
+#endif
+}
+float shadowTerm(int map, vec3 world, vec3 n) {
+    vec4 prm = uShadowParams[map];
+    vec4 c = uShadowVP[map] * vec4(world + n * prm.x, 1.0);
+    vec3 p = c.xyz / c.w * 0.5 + 0.5;
+    if (c.w <= 0.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    p.z -= prm.y;
+    return shadowSample(map, p, prm.z);
+}
+#endif
 void main() {
     vec4 albedo = vColor;
     if (uHasTex > 0.5) albedo *= texture(uTex, vUv);
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
+    if (vCutoff > 0.0) {
+        if (albedo.a < vCutoff) discard;
+        albedo.a = vColor.a;
+    }
+    vec3 geom = normalize(vNormal);
+    if (!gl_FrontFacing) geom = -geom;
+    vec3 n = geom;
+#ifdef NORMAL_MAPS
+    if (uHasNormalMap > 0.5) {
+        // The tangent frame from the screen-space change of position and texture coordinates, so
+        // that no mesh needs tangents; v grows down the image, the map's green points up it.
+        vec3 dp1 = dFdx(vWorld), dp2 = dFdy(vWorld);
+        vec2 duv1 = dFdx(vUv), duv2 = dFdy(vUv);
+        vec3 dp2perp = cross(dp2, geom), dp1perp = cross(geom, dp1);
+        vec3 t = dp2perp * duv1.x + dp1perp * duv2.x;
+        vec3 b = dp2perp * duv1.y + dp1perp * duv2.y;
+        float frame = dot(t, t) + dot(b, b);
+        if (frame > 1e-20) {
+            float handed = dot(cross(dp1, dp2), geom) < 0.0 ? -1.0 : 1.0;
+            float inv = handed * inversesqrt(max(dot(t, t), dot(b, b)));
+            vec3 tn = texture(uNormalMap, vUv).xyz * 2.0 - 1.0;
+            tn.xy *= vSurface.w;
+            n = normalize(t * inv * tn.x - b * inv * tn.y + geom * max(tn.z, 0.05));
+        }
+    }
+    vec3 toEye = normalize(uEye - vWorld);
+    float rough = vSurface.z;
+    float shine = exp2(mix(7.0, 2.0, rough));
+    float specular = (1.0 - rough) * (1.0 - rough) * 0.5;
+    vec3 highlight = vec3(0.0);
+#endif
     vec3 light = uAmbient;
     for (int i = 0; i < 8; ++i) {
         if (i >= uLightCount) break;
@@ -99,21 +206,135 @@ void main() {
             float x = dist / max(uLightColor[i].w, 1e-4);
             float fade = clamp(1.0 - x * x, 0.0, 1.0);
             att = fade * fade / (1.0 + 4.0 * x * x);
-            if (type == 0) att *= smoothstep(uLightDir[i].w, uLightInner[i], dot(-l, uLightDir[i].xyz));
+            if (type == 0) att *= smoothstep(uLightDir[i].w, uLightExtra[i].x, dot(-l, uLightDir[i].xyz));
         }
-        light += uLightColor[i].rgb * max(dot(n, l), 0.0) * att;
+        float ndl = max(dot(n, l), 0.0);
+        if (att <= 0.0 || ndl <= 0.0) continue;
+#ifdef SHADOWS
+        int map = int(uLightExtra[i].y + 0.5) - 1;
+        if (map >= 0) att *= shadowTerm(map, vWorld, geom);
+#endif
+        light += uLightColor[i].rgb * ndl * att;
+#ifdef NORMAL_MAPS
+        highlight += uLightColor[i].rgb * (pow(max(dot(n, normalize(l + toEye)), 0.0), shine) * specular * att);
+#endif
     }
-    vec3 rgb = albedo.rgb * light + vEmission;
+    vec3 emission = vEmission;
+    if (uHasEmissionMap > 0.5) emission *= texture(uEmissionMap, vUv).rgb;
+    vec3 rgb = albedo.rgb * light + emission;
+#ifdef NORMAL_MAPS
+    rgb += highlight;
+#endif
     if (uFog.x > 0.5) {
         float dist = length(vWorld - uEye);
         float f;
         if (uFog.x < 1.5) f = (uFog.w - dist) / max(uFog.w - uFog.z, 1e-4);
         else if (uFog.x < 2.5) f = exp(-uFog.y * dist);
         else f = exp(-(uFog.y * dist) * (uFog.y * dist));
+        if (uMist.x > 0.0) {
+            // Mist thins upward: its density along the ray, integrated between the two heights.
+            float y0 = max(uEye.y, 0.0), y1 = max(vWorld.y, 0.0), dy = y1 - y0;
+            float e0 = exp(-y0 * uMist.y);
+            float mean = abs(dy) > 0.01 ? (e0 - exp(-y1 * uMist.y)) / (uMist.y * dy) : e0;
+            f *= exp(-uMist.x * dist * mean);
+        }
         if (uDrawEnd > 0.0) f *= clamp((uDrawEnd - dist) / (0.25 * uDrawEnd), 0.0, 1.0);
         rgb = mix(uFogColor, rgb, clamp(f, 0.0, 1.0));
     }
     fragColor = vec4(rgb, albedo.a);
+}
+)";
+
+// Shadow maps: depth only; cut-out casters (a fence) test their texture's alpha.
+const char* kDepthVs = R"(
+out vec2 vUv;
+out float vCutoff;
+void main() {
+    mat4 m = mat4(aM0, aM1, aM2, aM3);
+    vec3 scale = objectScale();
+    vUv = surfaceUv(scale);
+    vCutoff = aOptions.x;
+    gl_Position = uViewProj * vec4(worldPosition(m, scale), 1.0);
+}
+)";
+
+const char* kDepthFs = R"(
+in vec2 vUv;
+in float vCutoff;
+uniform sampler2D uTex;
+void main() {
+#ifdef CUTOUT
+    if (texture(uTex, vUv).a < vCutoff) discard;
+#endif
+}
+)";
+
+// The night sky behind everything: a fullscreen triangle at the far plane, so only the pixels nothing
+// else drew pay for it.
+const char* kSkyVs = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(
+in vec2 vNdc;
+out vec4 fragColor;
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+uniform vec3 uSky;
+uniform vec3 uHorizon;
+uniform vec3 uFogColor;
+uniform float uFogOn;
+uniform vec4 uMoon;      // xyz towards the moon, w cosine of its radius (1: no moon)
+uniform vec3 uMoonColor;
+uniform float uStars;
+float hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
+void main() {
+    vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 d = normalize(w.xyz / w.w - uEye);
+    float h = d.y;
+    vec3 col = mix(uHorizon, uSky, smoothstep(-0.05, 0.55, h));
+    // Stars: one cell in a few hundred holds one, fewer low down where the haze is.
+    vec3 cell = floor(d * 700.0);
+    float r = hash(cell);
+    float star = step(1.0 - 0.004 * uStars, r) * smoothstep(0.05, 0.4, h);
+    col += vec3(0.8, 0.85, 1.0) * star * (0.25 + 0.75 * fract(r * 173.0));
+    if (uMoon.w < 1.0) {
+        float md = dot(d, uMoon.xyz);
+        float disc = smoothstep(uMoon.w, mix(uMoon.w, 1.0, 0.08), md);
+        // A few darker seas on the disc, and the glow round it.
+        float seas = 0.82 + 0.18 * hash(floor(d * 90.0));
+        col = mix(col, uMoonColor * seas, disc);
+        col += uMoonColor * (0.18 * pow(max(md, 0.0), 400.0) + 0.05 * pow(max(md, 0.0), 24.0));
+    }
+    if (uFogOn > 0.5) col = mix(uFogColor, col, smoothstep(-0.02, 0.35, h));
+    fragColor = vec4(col, 1.0);
+}
+)";
+
+// The picture on its way to the screen at quality ≥ 2: scaled to the window, darker towards the
+// corners, with a fine moving grain.
+const char* kPostFs = R"(
+in vec2 vNdc;
+out vec4 fragColor;
+uniform sampler2D uScene;
+uniform vec2 uResolution;
+uniform float uTime;
+uniform vec2 uEffects;  // x vignette strength, y grain strength
+void main() {
+    vec2 uv = vNdc * 0.5 + 0.5;
+    vec3 c = texture(uScene, uv).rgb;
+    vec2 q = (uv - 0.5) * vec2(uResolution.x / uResolution.y, 1.0);
+    c *= 1.0 - uEffects.x * smoothstep(0.3, 1.05, length(q));
+    vec2 px = floor(uv * uResolution);
+    float n = fract(sin(dot(px + floor(fract(uTime * 11.0) * 61.0) * vec2(7.0, 13.0), vec2(12.9898, 78.233))) * 43758.5453);
+    float lum = dot(c, vec3(0.299, 0.587, 0.114));
+    c += (n - 0.5) * uEffects.y * (1.0 - 0.6 * lum);
+    fragColor = vec4(c, 1.0);
 }
 )";
 
@@ -145,11 +366,13 @@ struct FlatVertex {
     float r, g, b, a;
 };
 
-GLuint compile(GLenum kind, const char* body, bool gles, std::string& error) {
-    const char* header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-    const char* parts[2] = {header, body};
+GLuint compile(GLenum kind, const std::string& defines, std::initializer_list<const char*> body, bool gles, std::string& error) {
+    std::string src = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+    src += defines;
+    for (const char* part : body) src += part;
+    const char* text = src.c_str();
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 2, parts, nullptr);
+    glShaderSource(s, 1, &text, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -163,10 +386,11 @@ GLuint compile(GLenum kind, const char* body, bool gles, std::string& error) {
     return s;
 }
 
-GLuint link(const char* vs, const char* fs, bool gles, std::string& error) {
-    const GLuint v = compile(GL_VERTEX_SHADER, vs, gles, error);
+GLuint link(const std::string& defines, std::initializer_list<const char*> vs, std::initializer_list<const char*> fs, bool gles,
+            std::string& error) {
+    const GLuint v = compile(GL_VERTEX_SHADER, defines, vs, gles, error);
     if (!v) return 0;
-    const GLuint f = compile(GL_FRAGMENT_SHADER, fs, gles, error);
+    const GLuint f = compile(GL_FRAGMENT_SHADER, defines, fs, gles, error);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -189,34 +413,93 @@ GLuint link(const char* vs, const char* fs, bool gles, std::string& error) {
     return p;
 }
 
-/// A framebuffer with a colour and a depth renderbuffer (the 3D view at the render scale).
+/// A linked program and the uniform locations asked of it so far.
+struct Program {
+    GLuint id = 0;
+    std::unordered_map<std::string, GLint> locations;
+    GLint operator[](const char* name) {
+        auto it = locations.find(name);
+        if (it != locations.end()) return it->second;
+        const GLint l = glGetUniformLocation(id, name);
+        locations.emplace(name, l);
+        return l;
+    }
+};
+
+/// A framebuffer with a colour and a depth renderbuffer (the 3D view at the render scale), or with a
+/// colour texture that the screen effects read.
 struct Target {
-    GLuint fbo = 0, color = 0, depth = 0;
+    GLuint fbo = 0, color = 0, depth = 0, texture = 0;
     int width = 0, height = 0, samples = 0;
+    bool textured = false;
     void release() {
         if (fbo) glDeleteFramebuffers(1, &fbo);
         if (color) glDeleteRenderbuffers(1, &color);
         if (depth) glDeleteRenderbuffers(1, &depth);
+        if (texture) glDeleteTextures(1, &texture);
         *this = Target{};
     }
-    void ensure(int w, int h, int s, bool withDepth) {
-        if (fbo && width == w && height == h && samples == s) return;
+    void ensure(int w, int h, int s, bool withDepth, bool asTexture = false) {
+        if (fbo && width == w && height == h && samples == s && textured == asTexture && (depth != 0) == withDepth) return;
         release();
         width = w;
         height = h;
         samples = s;
+        textured = asTexture;
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glGenRenderbuffers(1, &color);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        if (asTexture) {
+            glGenTextures(1, &texture);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        } else {
+            glGenRenderbuffers(1, &color);
+            glBindRenderbuffer(GL_RENDERBUFFER, color);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        }
         if (withDepth) {
             glGenRenderbuffers(1, &depth);
             glBindRenderbuffer(GL_RENDERBUFFER, depth);
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, w, h);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         }
+    }
+};
+
+/// A depth texture a light draws its casters into, read with depth comparison (hardware filtered).
+struct ShadowMap {
+    GLuint fbo = 0, texture = 0;
+    int size = 0;
+    void release() {
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (texture) glDeleteTextures(1, &texture);
+        *this = ShadowMap{};
+    }
+    void ensure(int s) {
+        if (fbo && size == s) return;
+        release();
+        size = s;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, s, s, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
     }
 };
 
@@ -230,17 +513,16 @@ double msSince(std::chrono::steady_clock::time_point t0) {
 
 struct Renderer::Gpu {
     bool gles = true;
-    GLuint lit = 0, flat = 0;
-    struct {
-        GLint viewProj, flipV, tex, hasTex, eye, ambient, lightCount, lightPos, lightDir, lightColor, lightInner, fog,
-            fogColor, drawEnd;
-    } u{};
-    GLint flatViewProj = -1, flatTex = -1;
+    // Lit programs by feature bits (1 normal maps, 2 shadows, 4 soft shadows); the rest one each.
+    std::unordered_map<int, Program> lit;
+    Program depth, depthCutout, sky, post, flat;
     GLuint instanceBuffer = 0;
     GLuint flatVao = 0, flatBuffer = 0;
-    GLuint white = 0;  // 1×1 white texture for untextured draws
+    GLuint white = 0, flatNormal = 0;  // 1×1 stand-ins for textures a batch lacks
     int maxSamples = 0;
     Target scene, resolve;
+    ShadowMap shadowMaps[2];
+    std::string buildError;  // the first program that did not build
 
     struct MeshEntry {
         std::weak_ptr<const Mesh> mesh;
@@ -256,16 +538,39 @@ struct Renderer::Gpu {
         uint64_t version = 0;   // CPU pixels uploaded
         uint64_t releases = 0;  // render texture Release() calls seen
         bool mipmaps = false;   // kept for textures that meshes show (shrunk with distance)
+        bool drawn = false;     // a render texture some camera has drawn into
     };
     std::unordered_map<const Texture*, TexEntry> textures;
 
-    FramePlan plan;
+    std::vector<FramePlan> plans;  // one per screen camera this frame, then one scratch plan
     std::vector<FlatVertex> flatVerts;
 
+    /// The lit program for these features, built on first use; null if it does not build.
+    Program* litProgram(int features) {
+        auto it = lit.find(features);
+        if (it != lit.end()) return it->second.id ? &it->second : nullptr;
+        std::string defines;
+        if (features & 1) defines += "#define NORMAL_MAPS\n";
+        if (features & 2) defines += "#define SHADOWS\n";
+        if (features & 4) defines += "#define SOFT_SHADOWS\n";
+        std::string error;
+        Program p;
+        p.id = link(defines, {kInstanceVs, kLitVs}, {kLitFs}, gles, error);
+        if (!p.id && buildError.empty()) buildError = error;
+        if (!p.id) Log::error("render: " + error);
+        Program& stored = lit[features] = std::move(p);
+        return stored.id ? &stored : nullptr;
+    }
+
     /// Draws one camera's view into `fbo` (`w` × `h`); `target` is the texture behind it, if any.
-    void drawCamera(const Graphics& g, const Camera& cam, GLuint fbo, int w, int h, const Texture* target, RenderStats& st);
+    void drawCamera(const Graphics& g, const Camera& cam, FramePlan& plan, GLuint fbo, int w, int h, const Texture* target,
+                    double time, RenderStats& st);
+    void drawShadowMaps(const FramePlan& plan, RenderStats& st);
+    void drawSky(const Graphics& g, const FramePlan& plan, RenderStats& st);
+    void drawBatches(Program& p, const std::vector<DrawBatch>& batches, const std::vector<DrawInstance>& instances,
+                     const Texture* target, GLuint fbo, int w, int h, bool depthOnly, RenderStats& st);
     /// Shows the 3D view drawn at the render scale (and multisampled) in the window.
-    void present(const RenderStats& st);
+    void present(const RenderStats& st, bool effects, double time);
     void beginFlat();
     void flushFlat(GLenum mode, RenderStats& st);
     void drawLines(const std::vector<DebugLine>& lines, const Mat4& viewProjection, RenderStats& st);
@@ -278,12 +583,14 @@ struct Renderer::Gpu {
         for (auto& [k, t] : textures) dropTexture(t);
         scene.release();
         resolve.release();
+        for (ShadowMap& m : shadowMaps) m.release();
         const GLuint buffers[] = {instanceBuffer, flatBuffer};
         glDeleteBuffers(2, buffers);
         glDeleteVertexArrays(1, &flatVao);
-        glDeleteTextures(1, &white);
-        glDeleteProgram(lit);
-        glDeleteProgram(flat);
+        const GLuint texs[] = {white, flatNormal};
+        glDeleteTextures(2, texs);
+        for (auto& [k, p] : lit) glDeleteProgram(p.id);
+        for (Program* p : {&depth, &depthCutout, &sky, &post, &flat}) glDeleteProgram(p->id);
     }
 
     static void dropMesh(MeshEntry& m) {
@@ -298,17 +605,29 @@ struct Renderer::Gpu {
         t.tex = t.fbo = t.depth = 0;
     }
 
+    static GLuint pixelTexture(const uint8_t (&px)[4]) {
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        return t;
+    }
+
     bool init(std::string& error) {
-        lit = link(kLitVs, kLitFs, gles, error);
-        if (!lit) return false;
-        flat = link(kFlatVs, kFlatFs, gles, error);
-        if (!flat) return false;
-        auto loc = [&](const char* n) { return glGetUniformLocation(lit, n); };
-        u = {loc("uViewProj"), loc("uFlipV"), loc("uTex"), loc("uHasTex"), loc("uEye"), loc("uAmbient"),
-             loc("uLightCount"), loc("uLightPos"), loc("uLightDir"), loc("uLightColor"), loc("uLightInner"),
-             loc("uFog"), loc("uFogColor"), loc("uDrawEnd")};
-        flatViewProj = glGetUniformLocation(flat, "uViewProj");
-        flatTex = glGetUniformLocation(flat, "uTex");
+        // The plain lit program is needed by every frame: build it now, so that a driver without what
+        // the shaders need is found at start.
+        if (!litProgram(0)) {
+            error = buildError;
+            return false;
+        }
+        const std::initializer_list<const char*> depthVs{kInstanceVs, kDepthVs}, depthFs{kDepthFs};
+        if (!(depth.id = link("", depthVs, depthFs, gles, error))) return false;
+        if (!(depthCutout.id = link("#define CUTOUT\n", depthVs, depthFs, gles, error))) return false;
+        if (!(sky.id = link("", {kSkyVs}, {kSkyFs}, gles, error))) return false;
+        if (!(post.id = link("", {kSkyVs}, {kPostFs}, gles, error))) return false;
+        if (!(flat.id = link("", {kFlatVs}, {kFlatFs}, gles, error))) return false;
         glGenBuffers(1, &instanceBuffer);
 
         glGenVertexArrays(1, &flatVao);
@@ -323,12 +642,8 @@ struct Renderer::Gpu {
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, r)));
         glBindVertexArray(0);
 
-        const uint8_t px[4] = {255, 255, 255, 255};
-        glGenTextures(1, &white);
-        glBindTexture(GL_TEXTURE_2D, white);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        white = pixelTexture({255, 255, 255, 255});
+        flatNormal = pixelTexture({128, 128, 255, 255});
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         return true;
     }
@@ -386,7 +701,7 @@ struct Renderer::Gpu {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
                      GL_STATIC_DRAW);
         e.indexCount = static_cast<GLsizei>(m.indices.size());
-        for (GLuint a = 3; a < 9; ++a) glEnableVertexAttribArray(a);
+        for (GLuint a = 3; a < 11; ++a) glEnableVertexAttribArray(a);
         glBindVertexArray(0);
         return e;
     }
@@ -402,10 +717,12 @@ struct Renderer::Gpu {
         if (!e.tex) {
             e.texture = t;
             e.version = 0;
+            e.drawn = false;
             glGenTextures(1, &e.tex);
             glBindTexture(GL_TEXTURE_2D, e.tex);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            const GLint wrap = t->repeat && !rt ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             if (rt) {
@@ -474,8 +791,141 @@ void Renderer::finish() { glFinish(); }
 
 // --- Passes --------------------------------------------------------------------------------------------
 
-void Renderer::Gpu::drawCamera(const Graphics& g, const Camera& cam, GLuint fbo, int w, int h, const Texture* target,
-                               RenderStats& st) {
+void Renderer::Gpu::drawBatches(Program& p, const std::vector<DrawBatch>& batches, const std::vector<DrawInstance>& instances,
+                                const Texture* target, GLuint fbo, int w, int h, bool depthOnly, RenderStats& st) {
+    if (instances.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(DrawInstance)), instances.data(),
+                 GL_STREAM_DRAW);
+    BatchBlend blending = BatchBlend::Opaque;
+    if (!depthOnly) glDisable(GL_BLEND);
+    Program* current = &p;
+    for (const DrawBatch& b : batches) {
+        if (depthOnly) {
+            Program& want = b.cutout ? depthCutout : depth;
+            if (&want != current) {
+                current = &want;
+                glUseProgram(want.id);
+            }
+        } else if (b.blend != blending) {
+            blending = b.blend;
+            if (blending == BatchBlend::Opaque) {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+            } else {
+                glEnable(GL_BLEND);
+                if (blending == BatchBlend::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+                else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            }
+        }
+        // A camera never samples the texture it is drawing into.
+        const bool textured = b.texture && b.texture.get() != target;
+        auto bind = [&](int unit, const std::shared_ptr<const Texture>& t, GLuint fallback) {
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+            glBindTexture(GL_TEXTURE_2D, t ? textureFor(t, true).tex : fallback);
+        };
+        bind(0, textured ? b.texture : nullptr, white);
+        if (!depthOnly) {
+            bind(1, b.normalMap, flatNormal);
+            bind(2, b.emissionMap, white);
+            glUniform1f((*current)["uHasTex"], textured ? 1.0f : 0.0f);
+            glUniform1f((*current)["uHasNormalMap"], b.normalMap ? 1.0f : 0.0f);
+            glUniform1f((*current)["uHasEmissionMap"], b.emissionMap ? 1.0f : 0.0f);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        if (textured && b.texture->isRenderTarget) {
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);  // creating render-texture storage rebinds
+            glViewport(0, 0, w, h);
+        }
+        glUniform1f((*current)["uFlipV"], textured && b.texture->isRenderTarget ? 1.0f : 0.0f);
+        const Gpu::MeshEntry& m = meshFor(b.mesh);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        const size_t base = b.first * sizeof(DrawInstance);
+        for (GLuint a = 0; a < 8; ++a) {
+            glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
+                                  reinterpret_cast<void*>(base + a * sizeof(Vec4)));
+            glVertexAttribDivisor(3 + a, 1);
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+        ++st.drawCalls;
+        ++st.batches;
+        st.triangles += static_cast<int64_t>(m.indexCount / 3) * static_cast<int64_t>(b.count);
+    }
+    glBindVertexArray(0);
+    if (!depthOnly) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+}
+
+void Renderer::Gpu::drawShadowMaps(const FramePlan& plan, RenderStats& st) {
+    for (size_t i = 0; i < plan.shadows.size() && i < 2; ++i) {
+        const ShadowPlan& s = plan.shadows[i];
+        ShadowMap& map = shadowMaps[i];
+        map.ensure(st.shadowResolution);
+        glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
+        glViewport(0, 0, map.size, map.size);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        // Pushed back a little, so that a lit surface does not shadow itself in stripes.
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        for (Program* p : {&depth, &depthCutout}) {
+            glUseProgram(p->id);
+            glUniformMatrix4fv((*p)["uViewProj"], 1, GL_FALSE, &s.viewProjection[0][0]);
+            glUniform1i((*p)["uTex"], 0);
+        }
+        glUseProgram(depth.id);
+        drawBatches(depth, s.batches, s.instances, nullptr, map.fbo, map.size, map.size, true, st);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        ++st.shadowMaps;
+    }
+}
+
+void Renderer::Gpu::drawSky(const Graphics& g, const FramePlan& plan, RenderStats& st) {
+    const Environment& env = g.environment;
+    glUseProgram(sky.id);
+    const Mat4 inv = glm::inverse(plan.viewProjection);
+    glUniformMatrix4fv(sky["uInvViewProj"], 1, GL_FALSE, &inv[0][0]);
+    glUniform3fv(sky["uEye"], 1, &plan.cameraPosition.x);
+    glUniform3f(sky["uSky"], env.skyColor.r, env.skyColor.g, env.skyColor.b);
+    glUniform3f(sky["uHorizon"], env.horizonColor.r, env.horizonColor.g, env.horizonColor.b);
+    glUniform3f(sky["uFogColor"], env.fogColor.r, env.fogColor.g, env.fogColor.b);
+    glUniform1f(sky["uFogOn"], env.fog ? 1.0f : 0.0f);
+    glUniform1f(sky["uStars"], env.stars);
+    // The moon sits where the first directional light comes from, tinted by it.
+    Vec4 moon(0, 1, 0, 1);
+    Vec3 moonColor(0);
+    for (const LightData& l : plan.lights)
+        if (l.type == LightType::Directional && env.moonSize > 0) {
+            moon = Vec4(-glm::normalize(l.direction), std::cos(glm::radians(env.moonSize * 0.5f)));
+            const Vec3 c = l.color + Vec3(0.5f);
+            moonColor = c / std::max({c.r, c.g, c.b}) * 0.9f;
+            break;
+        }
+    glUniform4fv(sky["uMoon"], 1, &moon.x);
+    glUniform3fv(sky["uMoonColor"], 1, &moonColor.x);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);  // the triangle winds counter-clockwise
+    glBindVertexArray(flatVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    ++st.drawCalls;
+}
+
+void Renderer::Gpu::drawCamera(const Graphics& g, const Camera& cam, FramePlan& plan, GLuint fbo, int w, int h,
+                               const Texture* target, double time, RenderStats& st) {
+    (void)time;
+    ++st.cameras;
+    st.visible += plan.visible;
+    st.culled += plan.culled;
+    if (!target) st.lights = static_cast<int>(plan.lights.size());
+    if (!plan.shadows.empty()) drawShadowMaps(plan, st);
+
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, w, h);
     glDepthMask(GL_TRUE);
@@ -489,100 +939,109 @@ void Renderer::Gpu::drawCamera(const Graphics& g, const Camera& cam, GLuint fbo,
     }
     if (clear) glClear(clear);
 
-    const auto planned = std::chrono::steady_clock::now();
-    planFrame(g, cam, static_cast<float>(w) / static_cast<float>(h), plan);
-    st.planMs += msSince(planned);
-    ++st.cameras;
-    st.visible += plan.visible;
-    st.culled += plan.culled;
-    if (!target) st.lights = static_cast<int>(plan.lights.size());
-    if (plan.instances.empty()) return;
-
-    glUseProgram(lit);
-    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &plan.viewProjection[0][0]);
-    glUniform3fv(u.eye, 1, &plan.cameraPosition.x);
-    glUniform3f(u.ambient, g.environment.ambientLight.r, g.environment.ambientLight.g, g.environment.ambientLight.b);
-    Vec4 pos[kMaxLights], dir[kMaxLights], col[kMaxLights];
-    float inner[kMaxLights] = {};
+    const QualityPreset& q = g.quality();
+    const bool soft = std::any_of(plan.shadows.begin(), plan.shadows.end(), [](const ShadowPlan& s) { return s.soft; });
+    const int features = (q.normalMaps ? 1 : 0) | (plan.shadows.empty() ? 0 : 2) | (soft ? 4 : 0);
+    Program* lp = litProgram(features);
+    if (!lp) lp = litProgram(0);
+    Program& p = *lp;
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p["uViewProj"], 1, GL_FALSE, &plan.viewProjection[0][0]);
+    glUniform3fv(p["uCamRight"], 1, &plan.cameraRight.x);
+    glUniform3fv(p["uCamUp"], 1, &plan.cameraUp.x);
+    glUniform3fv(p["uEye"], 1, &plan.cameraPosition.x);
+    glUniform3f(p["uAmbient"], g.environment.ambientLight.r, g.environment.ambientLight.g, g.environment.ambientLight.b);
+    Vec4 pos[kMaxLights], dir[kMaxLights], col[kMaxLights], extra[kMaxLights];
     const int n = std::min(static_cast<int>(plan.lights.size()), kMaxLights);
     for (int i = 0; i < n; ++i) {
         const LightData& l = plan.lights[static_cast<size_t>(i)];
         pos[i] = Vec4(l.position, static_cast<float>(static_cast<int>(l.type)));
         dir[i] = Vec4(l.direction, l.cosOuter);
         col[i] = Vec4(l.color, l.range);
-        inner[i] = l.cosInner;
+        extra[i] = Vec4(l.cosInner, static_cast<float>(l.shadow + 1), 0, 0);
     }
-    glUniform1i(u.lightCount, n);
+    glUniform1i(p["uLightCount"], n);
     if (n > 0) {
-        glUniform4fv(u.lightPos, n, &pos[0].x);
-        glUniform4fv(u.lightDir, n, &dir[0].x);
-        glUniform4fv(u.lightColor, n, &col[0].x);
-        glUniform1fv(u.lightInner, n, inner);
+        glUniform4fv(p["uLightPos"], n, &pos[0].x);
+        glUniform4fv(p["uLightDir"], n, &dir[0].x);
+        glUniform4fv(p["uLightColor"], n, &col[0].x);
+        glUniform4fv(p["uLightExtra"], n, &extra[0].x);
     }
-    glUniform4f(u.fog, g.environment.fog ? static_cast<float>(static_cast<int>(g.environment.fogMode)) : 0.0f, g.environment.fogDensity,
-                g.environment.fogStartDistance, g.environment.fogEndDistance);
-    glUniform3f(u.fogColor, g.environment.fogColor.r, g.environment.fogColor.g, g.environment.fogColor.b);
-    glUniform1f(u.drawEnd, qualityDrawDistance(g));
-    glUniform1i(u.tex, 0);
-    glActiveTexture(GL_TEXTURE0);
+    const Environment& env = g.environment;
+    glUniform4f(p["uFog"], env.fog ? static_cast<float>(static_cast<int>(env.fogMode)) : 0.0f, env.fogDensity,
+                env.fogStartDistance, env.fogEndDistance);
+    glUniform3f(p["uFogColor"], env.fogColor.r, env.fogColor.g, env.fogColor.b);
+    glUniform2f(p["uMist"], env.fog ? env.mistDensity : 0.0f, 1.0f / std::max(env.mistHeight, 0.01f));
+    glUniform1f(p["uDrawEnd"], qualityDrawDistance(g));
+    glUniform1i(p["uTex"], 0);
+    glUniform1i(p["uNormalMap"], 1);
+    glUniform1i(p["uEmissionMap"], 2);
+    if (!plan.shadows.empty()) {
+        Mat4 vp[2]{Mat4(1), Mat4(1)};
+        Vec4 prm[2]{Vec4(0), Vec4(0)};
+        for (size_t i = 0; i < plan.shadows.size() && i < 2; ++i) {
+            const ShadowPlan& s = plan.shadows[i];
+            vp[i] = s.viewProjection;
+            const float texelUv = 1.0f / static_cast<float>(st.shadowResolution);
+            prm[i] = Vec4(s.texelWorld * 1.5f, s.perspective ? 0.00015f : 0.0015f, texelUv, 0);
+            glActiveTexture(GL_TEXTURE3 + static_cast<GLenum>(i));
+            glBindTexture(GL_TEXTURE_2D, shadowMaps[i].texture);
+        }
+        // Both samplers need a depth texture behind them, even when only one map is drawn.
+        if (plan.shadows.size() < 2) {
+            glActiveTexture(GL_TEXTURE4);
+            glBindTexture(GL_TEXTURE_2D, shadowMaps[0].texture);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glUniform1i(p["uShadow0"], 3);
+        glUniform1i(p["uShadow1"], 4);
+        glUniformMatrix4fv(p["uShadowVP"], 2, GL_FALSE, &vp[0][0][0]);
+        glUniform4fv(p["uShadowParams"], 2, &prm[0].x);
+    }
 
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.instances.size() * sizeof(DrawInstance)),
-                 plan.instances.data(), GL_STREAM_DRAW);
-    bool blending = false;
-    glDisable(GL_BLEND);
-    for (const DrawBatch& b : plan.batches) {
-        if (b.transparent != blending) {
-            blending = b.transparent;
-            if (blending) {
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);
-            } else {
-                glDisable(GL_BLEND);
-                glDepthMask(GL_TRUE);
-            }
-        }
-        // A camera never samples the texture it is drawing into.
-        const bool textured = b.texture && b.texture.get() != target;
-        if (textured) {
-            glBindTexture(GL_TEXTURE_2D, textureFor(b.texture, true).tex);
-            glBindFramebuffer(GL_FRAMEBUFFER, fbo);  // creating render-texture storage rebinds
-            glViewport(0, 0, w, h);
-        } else {
-            glBindTexture(GL_TEXTURE_2D, white);
-        }
-        glUniform1f(u.hasTex, textured ? 1.0f : 0.0f);
-        glUniform1f(u.flipV, textured && b.texture->isRenderTarget ? 1.0f : 0.0f);
-        const Gpu::MeshEntry& m = meshFor(b.mesh);
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        const size_t base = b.first * sizeof(DrawInstance);
-        for (GLuint a = 0; a < 6; ++a) {
-            glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
-                                  reinterpret_cast<void*>(base + a * sizeof(Vec4)));
-            glVertexAttribDivisor(3 + a, 1);
-        }
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
-        ++st.drawCalls;
-        ++st.batches;
-        st.triangles += static_cast<int64_t>(m.indexCount / 3) * static_cast<int64_t>(b.count);
+    // Opaque batches, then the sky where nothing was drawn, then the see-through ones over both.
+    const auto firstSeeThrough = std::find_if(plan.batches.begin(), plan.batches.end(), [](const DrawBatch& b) { return b.transparent; });
+    const std::vector<DrawBatch> opaque(plan.batches.begin(), firstSeeThrough), seeThrough(firstSeeThrough, plan.batches.end());
+    drawBatches(p, opaque, plan.instances, target, fbo, w, h, false, st);
+    if (cam.clearFlags == CameraClearFlags::Skybox) {
+        drawSky(g, plan, st);
+        glUseProgram(p.id);
     }
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
+    if (!seeThrough.empty()) drawBatches(p, seeThrough, plan.instances, target, fbo, w, h, false, st);
 }
 
-void Renderer::Gpu::present(const RenderStats& st) {
+void Renderer::Gpu::present(const RenderStats& st, bool effects, double time) {
     // A multisampled view resolves at its own size first; a single-sample one scales straight up.
     GLuint src = scene.fbo;
     if (st.msaa > 0) {
-        resolve.ensure(st.sceneWidth, st.sceneHeight, 0, false);
+        resolve.ensure(st.sceneWidth, st.sceneHeight, 0, false, effects);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve.fbo);
         glBlitFramebuffer(0, 0, st.sceneWidth, st.sceneHeight, 0, 0, st.sceneWidth, st.sceneHeight, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
         src = resolve.fbo;
+    }
+    if (effects) {
+        // The screen effects read the view as a texture on their way to the window.
+        const GLuint picture = st.msaa > 0 ? resolve.texture : scene.texture;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, st.width, st.height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(post.id);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, picture);
+        glUniform1i(post["uScene"], 0);
+        glUniform2f(post["uResolution"], static_cast<float>(st.width), static_cast<float>(st.height));
+        glUniform1f(post["uTime"], static_cast<float>(std::fmod(time, 1000.0)));
+        glUniform2f(post["uEffects"], 0.5f, 0.035f);
+        glBindVertexArray(flatVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+        return;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -592,8 +1051,8 @@ void Renderer::Gpu::present(const RenderStats& st) {
 }
 
 void Renderer::Gpu::beginFlat() {
-    glUseProgram(flat);
-    glUniform1i(flatTex, 0);
+    glUseProgram(flat.id);
+    glUniform1i(flat["uTex"], 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(flatVao);
     glBindBuffer(GL_ARRAY_BUFFER, flatBuffer);
@@ -614,7 +1073,7 @@ void Renderer::Gpu::flushFlat(GLenum mode, RenderStats& st) {
 }
 
 void Renderer::Gpu::drawLines(const std::vector<DebugLine>& lines, const Mat4& viewProjection, RenderStats& st) {
-    glUniformMatrix4fv(flatViewProj, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniformMatrix4fv(flat["uViewProj"], 1, GL_FALSE, &viewProjection[0][0]);
     glBindTexture(GL_TEXTURE_2D, white);
     for (const DebugLine& l : lines) {
         const Color& c = l.color;
@@ -628,7 +1087,7 @@ void Renderer::Gpu::drawOverlay(const std::vector<OverlayItem>& queued, int widt
     // Pixels (origin bottom-left) to clip space.
     const Mat4 px = glm::translate(Mat4(1), Vec3(-1, -1, 0)) *
                     glm::scale(Mat4(1), Vec3(2.0f / static_cast<float>(width), 2.0f / static_cast<float>(height), 1));
-    glUniformMatrix4fv(flatViewProj, 1, GL_FALSE, &px[0][0]);
+    glUniformMatrix4fv(flat["uViewProj"], 1, GL_FALSE, &px[0][0]);
     const Texture* bound = nullptr;
     bool first = true;
     std::vector<const OverlayItem*> items(queued.size());
@@ -687,7 +1146,10 @@ void Renderer::render() {
     st.sceneWidth = std::max(1, static_cast<int>(std::lround(st.width * q.renderScale)));
     st.sceneHeight = std::max(1, static_cast<int>(std::lround(st.height * q.renderScale)));
     st.msaa = std::min(q.msaa, gpu.maxSamples);
-    const bool offscreen = st.sceneWidth != st.width || st.sceneHeight != st.height || st.msaa > 0;
+    st.shadowResolution = q.shadowResolution;
+    st.effects = q.effects;
+    const bool offscreen = st.sceneWidth != st.width || st.sceneHeight != st.height || st.msaa > 0 || st.effects;
+    const double time = m_engine.time().time;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -704,23 +1166,54 @@ void Renderer::render() {
         if (bool(a->targetTexture) != bool(b->targetTexture)) return bool(a->targetTexture);
         return a->depth < b->depth;
     });
+    // The screen cameras are planned first: a render-texture camera whose picture no screen camera and
+    // no overlay item shows this frame (a portal behind the player) keeps its last picture undrawn.
+    const float screenAspect = static_cast<float>(st.sceneWidth) / static_cast<float>(st.sceneHeight);
+    std::vector<const Camera*> screen;
+    for (const Camera* c : cams)
+        if (!c->targetTexture) screen.push_back(c);
+    if (gpu.plans.size() < screen.size() + 1) gpu.plans.resize(screen.size() + 1);
+    const auto planned = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < screen.size(); ++i) planFrame(*graphics, *screen[i], screenAspect, gpu.plans[i], time, true);
+    st.planMs += msSince(planned);
+    auto shown = [&](const Texture* t) {
+        for (size_t i = 0; i < screen.size(); ++i)
+            if (std::find(gpu.plans[i].texturesShown.begin(), gpu.plans[i].texturesShown.end(), t) != gpu.plans[i].texturesShown.end())
+                return true;
+        if (overlay)
+            for (const OverlayItem& it : overlay->queue().items())
+                if (it.texture.get() == t) return true;
+        return false;
+    };
+    FramePlan& scratch = gpu.plans[screen.size()];
     for (const Camera* c : cams) {
         if (!c->targetTexture) continue;
         const std::shared_ptr<const Texture> t = c->targetTexture;
         Gpu::TexEntry& e = gpu.textureFor(t);
-        gpu.drawCamera(*graphics, *c, e.fbo, e.width, e.height, t.get(), st);
+        if (e.drawn && !shown(t.get())) {
+            ++st.camerasSkipped;
+            continue;
+        }
+        const auto p0 = std::chrono::steady_clock::now();
+        planFrame(*graphics, *c, static_cast<float>(e.width) / static_cast<float>(e.height), scratch, time, false);
+        st.planMs += msSince(p0);
+        gpu.drawCamera(*graphics, *c, scratch, e.fbo, e.width, e.height, t.get(), time, st);
+        gpu.textures[t.get()].drawn = true;
     }
 
-    if (offscreen) gpu.scene.ensure(st.sceneWidth, st.sceneHeight, st.msaa, true);
+    if (offscreen) gpu.scene.ensure(st.sceneWidth, st.sceneHeight, st.msaa, true, st.effects && st.msaa == 0);
     const GLuint sceneFbo = offscreen ? gpu.scene.fbo : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     glViewport(0, 0, st.sceneWidth, st.sceneHeight);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (const Camera* c : cams)
-        if (!c->targetTexture) gpu.drawCamera(*graphics, *c, sceneFbo, st.sceneWidth, st.sceneHeight, nullptr, st);
-    if (offscreen) gpu.present(st);
+    for (size_t i = 0; i < screen.size(); ++i)
+        gpu.drawCamera(*graphics, *screen[i], gpu.plans[i], sceneFbo, st.sceneWidth, st.sceneHeight, nullptr, time, st);
+    if (offscreen) {
+        gpu.present(st, st.effects, time);
+        if (st.effects) ++st.drawCalls;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, st.width, st.height);
 

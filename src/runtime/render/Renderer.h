@@ -4,9 +4,13 @@
 // lines when the engine's debug view is on, and the overlay queue on top; then it shows the frame.
 //
 // Cost follows the quality preset (Graphics): the 3D view is drawn at renderScale × the window size
-// (scaled up when shown), with msaa samples, lit by at most maxLights lights, and with fog on nothing
-// is drawn beyond the preset's fogEnd. Renderers are culled against each camera's view and drawn as
-// one instanced draw call per mesh and texture.
+// (scaled up when shown), with msaa samples, lit by at most maxLights lights, with or without normal
+// maps, with the moon's and the torch's shadow maps (shadows 1–2, shadowResolution texels a side), and
+// through the vignette-and-grain pass (effects); with fog on nothing is drawn beyond the preset's
+// fogEnd. Renderers are culled against each camera's view (and each shadow map's) and drawn as one
+// instanced draw call per mesh and textures. Cameras that clear with "Skybox" draw the level's night
+// sky behind everything. A camera drawing into a render texture that nothing on screen shows this
+// frame is skipped (its texture keeps the last picture).
 //
 // Headless engines have no Renderer; game code reaches Graphics and Overlay, which every engine has.
 #include <cstdint>
@@ -33,6 +37,10 @@ struct RenderStats {
     int width = 0, height = 0;            ///< drawable size in pixels
     int sceneWidth = 0, sceneHeight = 0;  ///< 3D view size after the render scale
     int msaa = 0;                         ///< samples actually used
+    int shadowMaps = 0;                   ///< shadow maps drawn (moon, torch)
+    int shadowResolution = 0;             ///< texels along a shadow map's side
+    bool effects = false;                 ///< vignette and grain on the way to the screen
+    int camerasSkipped = 0;               ///< render-texture cameras whose picture nothing showed
     double cpuMs = 0;       ///< time spent in the renderer this frame, up to (not including) the swap; with a
                             ///< software GL (Mesa llvmpipe) this includes the drawing itself
     double planMs = 0;      ///< of which culling, batching and picking lights (all cameras)

@@ -18,6 +18,7 @@ public:
     uint64_t version = 1;         ///< bump after changing pixels
     std::string path;             ///< asset path when loaded from a file
     bool isRenderTarget = false;  ///< drawn by a camera; `pixels` unused
+    bool repeat = false;          ///< tiles beyond 0…1 (surface textures); otherwise the edge texels stretch
 
     // Renderer-side state (owned by the active render backend).
     mutable uint32_t gpuId = 0;

@@ -234,10 +234,12 @@ std::shared_ptr<Mesh> Mesh::loadObj(const std::string& path, std::string& error)
         if (key == "v" || key == "vn") {
             Vec3 p;
             if (!(ls >> p.x >> p.y >> p.z)) return fail("expected three numbers after \"" + key + "\"");
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return fail("\"" + key + "\" needs finite numbers");
             (key == "v" ? v : vn).push_back(p);
         } else if (key == "vt") {
             Vec2 t;
             if (!(ls >> t.x >> t.y)) return fail("expected two numbers after \"vt\"");
+            if (!std::isfinite(t.x) || !std::isfinite(t.y)) return fail("\"vt\" needs finite numbers");
             vt.push_back({t.x, 1 - t.y});  // OBJ puts (0,0) at the bottom left of the image
         } else if (key == "f") {
             std::vector<uint32_t> face;
@@ -252,11 +254,14 @@ std::shared_ptr<Mesh> Mesh::loadObj(const std::string& path, std::string& error)
                     if (slash2 != std::string::npos) parts[2] = corner.substr(slash2 + 1);
                 }
                 int iv = -1, it = -1, in_ = -1;
-                if (!parseIndex(parts[0], int(v.size()), iv)) return fail("bad vertex index in \"" + corner + "\"");
-                if (!parts[1].empty() && !parseIndex(parts[1], int(vt.size()), it))
-                    return fail("bad texture index in \"" + corner + "\"");
-                if (!parts[2].empty() && !parseIndex(parts[2], int(vn.size()), in_))
-                    return fail("bad normal index in \"" + corner + "\"");
+                // Indices count from 1 (or back from -1) among the statements read so far.
+                auto bad = [&](const char* what, size_t have) {
+                    return fail(std::string("bad ") + what + " index in \"" + corner + "\": valid are 1 to " + std::to_string(have) +
+                                " (or -1 to -" + std::to_string(have) + ") at this line");
+                };
+                if (!parseIndex(parts[0], int(v.size()), iv)) return bad("vertex", v.size());
+                if (!parts[1].empty() && !parseIndex(parts[1], int(vt.size()), it)) return bad("texture", vt.size());
+                if (!parts[2].empty() && !parseIndex(parts[2], int(vn.size()), in_)) return bad("normal", vn.size());
                 if (in_ < 0) needNormals = true;
                 auto key3 = std::make_tuple(iv, it, in_);
                 auto found = corners.find(key3);
@@ -270,8 +275,11 @@ std::shared_ptr<Mesh> Mesh::loadObj(const std::string& path, std::string& error)
             }
             if (face.size() < 3) return fail("a face needs at least three corners");
             for (size_t i = 1; i + 1 < face.size(); ++i) m->indices.insert(m->indices.end(), {face[0], face[i], face[i + 1]});
+        } else if (key != "o" && key != "g" && key != "s" && key != "usemtl" && key != "mtllib" && key != "l" && key != "p") {
+            // Names, groups, smoothing and material statements do not change the triangles; anything
+            // else (curves, surfaces) this reader cannot draw.
+            return fail("unknown statement \"" + key + "\"; valid: v, vt, vn, f (and o, g, s, usemtl, mtllib, l, p, ignored)");
         }
-        // Other statements (o, g, s, usemtl, mtllib, l, p) do not change the triangles.
     }
     if (m->indices.empty()) {
         error = path + ": no faces";

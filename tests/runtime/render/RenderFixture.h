@@ -58,6 +58,11 @@ public:
         }
         return buildLevel(*r.level, engine);
     }
+    /// Removes every object (a test that loads several levels into one world starts each afresh).
+    void clear() {
+        for (GameObject* o : engine.scene().roots()) engine.scene().destroy(*o);
+        engine.frame(1.0f / 60.0f);
+    }
     GameObject* obj(std::string_view id) { return findLevelObject(engine.scene(), id); }
     template <class T>
     T* get(std::string_view id) {

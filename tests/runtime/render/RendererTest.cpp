@@ -61,7 +61,7 @@ TEST_P(LitScene, DrawsToAScreenshotThatIsNotOneFlatColour) {
     const Rgb sky = pixel(f, 5, 2);
     EXPECT_LT(sky.r, 15);
     EXPECT_GT(sky.b, sky.r);
-    EXPECT_EQ(w.renderer->stats().drawCalls, 2);  // the floor and the box
+    EXPECT_EQ(w.renderer->stats().drawCalls, 3);  // the floor, the box and the screen effects (Medium)
     EXPECT_EQ(w.renderer->stats().lights, 1);
 
     const std::string file = (fs::temp_directory_path() / ("lt-shot-" + std::to_string(::getpid()) + ".png")).string();
@@ -164,7 +164,7 @@ TEST(Renderer, OverlayDrawsOverTheViewByLayerWithImagesTopUp) {
     EXPECT_LT(half.r, 200);
     EXPECT_EQ(pixel(f, 280, 160).r, 255);
     EXPECT_EQ(pixel(f, 280, 160).b, 0);
-    EXPECT_EQ(w.renderer->stats().drawCalls, 2 + 3) << "the scene, then one run per texture change";
+    EXPECT_EQ(w.renderer->stats().drawCalls, 2 + 1 + 3) << "the scene, its screen effects, then one run per texture change";
 }
 
 TEST(Renderer, DebugViewDrawsTheLinesOfDebugSources) {
@@ -183,11 +183,11 @@ TEST(Renderer, DebugViewDrawsTheLinesOfDebugSources) {
     const Rgb line = pixel(w.draw(), 160, 90);
     EXPECT_GT(line.r, 200);
     EXPECT_GT(line.g, 200);
-    EXPECT_EQ(w.renderer->stats().drawCalls, 1);
+    EXPECT_EQ(w.renderer->stats().drawCalls, 2);  // the lines and the screen effects' pass
     // The run's figures go to the log when the engine shuts down.
     Log::Capture log;
     w.engine.shutdown();
-    EXPECT_TRUE(log.contains("render: 2 frames, 0.5 draw calls and ")) << (log.lines().empty() ? "" : log.lines()[0]);
+    EXPECT_TRUE(log.contains("render: 2 frames, 1.5 draw calls and ")) << (log.lines().empty() ? "" : log.lines()[0]);
 }
 
 TEST(Renderer, TownOfTwoThousandObjectsStaysUnderTwoHundredDrawCalls) {

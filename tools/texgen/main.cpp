@@ -1,0 +1,80 @@
+// lasttrain-texgen: writes the game's generated surface textures to assets/textures/<name>.png (and
+// <name>_n.png, the normal map, where the surface has relief).
+//   lasttrain-texgen [--out DIR]           write every texture (default: the built-in assets folder)
+//   lasttrain-texgen --check [--out DIR]   exit 1 if a file there differs from what the generator draws
+//   lasttrain-texgen --list                name, size and description of every texture
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "TextureGen.h"
+#include "runtime/render/Image.h"
+
+namespace fs = std::filesystem;
+using namespace lt;
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: lasttrain-texgen [--list | --check] [--out DIR]\n");
+    return 2;
+}
+
+/// Whether the PNG at `file` holds exactly `want`.
+bool same(const fs::path& file, const texgen::Picture& want, const fs::path& root) {
+    std::string err;
+    auto have = loadImage(root.string(), fs::relative(file, root).string(), err);
+    return have && have->width == want.width && have->height == want.height && have->pixels == want.rgba;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fs::path assets = LT_ASSETS_DIR;
+    bool check = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--list") {
+            for (const std::string& n : texgen::names()) {
+                texgen::Surface s;
+                texgen::make(n, s);
+                std::printf("%-10s %4d×%-4d %s  %s\n", n.c_str(), s.albedo.width, s.albedo.height, s.normal.rgba.empty() ? "      " : "+normal",
+                            s.description.c_str());
+            }
+            return 0;
+        }
+        if (a == "--check") check = true;
+        else if (a == "--out" && i + 1 < argc) assets = argv[++i];
+        else return usage();
+    }
+    const fs::path dir = assets / "textures";
+    std::error_code ec;
+    if (!check) fs::create_directories(dir, ec);
+    int failures = 0;
+    uintmax_t total = 0;
+    for (const std::string& n : texgen::names()) {
+        texgen::Surface s;
+        texgen::make(n, s);
+        for (const auto& [suffix, pic] : {std::pair{std::string(), &s.albedo}, std::pair{std::string("_n"), &s.normal}}) {
+            if (pic->rgba.empty()) continue;
+            const fs::path file = dir / (n + suffix + ".png");
+            if (check) {
+                if (!same(file, *pic, assets)) {
+                    std::fprintf(stderr, "%s is stale: run lasttrain-texgen\n", file.string().c_str());
+                    ++failures;
+                }
+                continue;
+            }
+            std::string err;
+            if (!writePng(file.string(), pic->width, pic->height, pic->rgba, err)) {
+                std::fprintf(stderr, "%s\n", err.c_str());
+                ++failures;
+                continue;
+            }
+            total += fs::file_size(file, ec);
+        }
+    }
+    if (!check) std::printf("wrote %zu surfaces to %s (%.1f MB)\n", texgen::names().size(), dir.string().c_str(), total / 1e6);
+    return failures ? 1 : 0;
+}
