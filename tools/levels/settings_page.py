@@ -49,7 +49,7 @@ def settings_page():
         text("soundHeading", [0.5, 0.5], [R, 310], [780, 60], "Sound and screen", fs=34, col="#9aa4c0"),
         _slider_row("sensitivity", L, ROWS[0], "Look sensitivity", 1, 10, 5, "MouseSensitivitySlider"),
         _slider_row("lookY", L, ROWS[1], "Look up and down", 1, 10, 5, "LookYSlider"),
-        _switch_row("invertLook", L, ROWS[2], "Invert up and down", "ToggleInvertLook"),
+        _switch_row("invertLook", L, ROWS[2], "Inverted look", "ToggleInvertLook"),
         _switch_row("leftHanded", L, ROWS[3], "Left-handed", "ToggleLeftHanded"),
         _slider_row("graphics", L, ROWS[4], "Graphics", 0, 4, 2, "GraphicsSlider"),
         _slider_row("music", R, ROWS[0], "Music", 0, 100, 100, "MusicSlider"),

@@ -595,9 +595,10 @@ loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#05070c"), c("ModalPan
                         children=[ui("loadingFill",[0,0],[0,0],[0,0],[c("Image", color="#e8d9a8", raycastTarget=False)],amax=[0,1],pivot=[0,0.5])])])
 cakeCounter=[text("cakeLabel",[0.5,1],[-90,-60],[220,60],"Yorbcakes",fs=30,col="#f0b0d0",align="MiddleRight"),
              text("cakeCount",[0.5,1],[70,-60],[80,60],"0",fs=34,col="#f0b0d0",align="MiddleLeft")]
-# Captions: the newest sound's line lowest, above the saving note and clear of the thumbs' corners.
-captionLines=[ui("caption%d"%k,[0.5,0],[0,240+62*k],[1000,56],[c("Image", color="#000000b0", raycastTarget=False),
-                 c("Text", text="", fontSize=32, color="#ffffff")],active=False) for k in range(3)]
+# Captions: the newest sound's line lowest, above the saving note, between the thumbs' controls.
+# Narrow enough to pass between the thumbs' controls on a 4:3 tablet in either hand's layout.
+captionLines=[ui("caption%d"%k,[0.5,0],[0,240+60*k],[640,54],[c("Image", color="#000000b0", raycastTarget=False),
+                 c("Text", text="", fontSize=30, color="#ffffff")],active=False) for k in range(3)]
 captions=o("captions",[c("Captions", lines=[ref("caption%d"%k,"Text") for k in range(3)])],children=captionLines)
 controls=hud(first, pause=pause, extra=cakeCounter+[captions], board=True, over=[settingsPage, loading])
 walking=next(x for x in controls if x["id"]=="walkingControls")["children"]

@@ -22,10 +22,8 @@ void PauseDifficulty::choose(const char* mode) {
 
 void PauseDifficulty::show() {
     const std::string next = progressStore(*this).getString(keys::kMode);
-    const std::string playing = m_inPlay.empty() ? "no difficulty chosen" : m_inPlay;
-    if (Text* t = modeTextUI.get())
-        t->text = next == m_inPlay ? "Difficulty: " + playing
-                                   : "Difficulty: " + playing + " now, " + next + " from the next start of the level";
+    const std::string playing = "Difficulty: " + (m_inPlay.empty() ? std::string("not chosen") : m_inPlay);
+    if (Text* t = modeTextUI.get()) t->text = next == m_inPlay ? playing : playing + ". Next start of the level: " + next;
     std::string note;
     for (size_t i = 0; i < 3; ++i)
         if (next == kModes[i]) note = notes[i];

@@ -94,6 +94,34 @@ void slide(World& w, const char* slider, float along) {
 
 float yawOf(World& w) { return quatToEuler(w.obj("player")->transform().rotation()).y; }
 
+/// At the four screen shapes the caption lines, shown, cover none of the controls in play.
+void expectCaptionsClearOfTheControls(World& w, const std::string& state) {
+    Input& input = *w.engine().service<Input>();
+    UiSystem& ui = *w.engine().service<UiSystem>();
+    auto& captions = *w.get<Captions>("captions");
+    captions.setEnabled(false);  // it would hide the lines no sound fills
+    for (int k = 0; k < 3; ++k) w.obj("caption" + std::to_string(k))->setActive(true);
+    for (const Vec2 screen : {Vec2{1280, 720}, Vec2{2340, 1080}, Vec2{960, 540}, Vec2{2048, 1536}}) {
+        SCOPED_TRACE(state + " " + std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+        input.setScreenSize(int(screen.x), int(screen.y));
+        w.step(2);
+        for (int k = 0; k < 3; ++k) {
+            UiRect line;
+            ASSERT_TRUE(ui.screenRect(*w.obj("caption" + std::to_string(k)), line));
+            for (Control* c : w.scene().findObjectsOfType<Control>()) {
+                UiRect r;
+                if (!c->isActiveAndEnabled() || !ui.screenRect(c->gameObject(), r)) continue;
+                EXPECT_FALSE(line.min.x < r.max.x && r.min.x < line.max.x && line.min.y < r.max.y && r.min.y < line.max.y)
+                    << "caption " << k << " covers " << c->gameObject().name();
+            }
+        }
+    }
+    for (int k = 0; k < 3; ++k) w.obj("caption" + std::to_string(k))->setActive(false);
+    captions.setEnabled(true);
+    input.setScreenSize(1280, 720);
+    w.step(2);
+}
+
 }  // namespace
 
 // --- Pause anywhere -----------------------------------------------------------------------------------
@@ -210,6 +238,7 @@ TEST(LeftHanded, TheJoystickAndTheActionButtonsChangeSidesAndStayOnScreenAndApar
     World w;
     loadTown(w);
     Player(w).tap("moveHelp/close");
+    expectCaptionsClearOfTheControls(w, "right-handed");
     openSettingsPage(w);
     fingerTap(w, "settings/leftHanded");
     EXPECT_EQ(w.store().getInt("LeftHanded"), 1);
@@ -230,6 +259,7 @@ TEST(LeftHanded, TheJoystickAndTheActionButtonsChangeSidesAndStayOnScreenAndApar
     }
     input.setScreenSize(1280, 720);
     w.step(2);
+    expectCaptionsClearOfTheControls(w, "left-handed");
 
     // The look is the left half's: a drag there turns the view, one on the right half does not.
     const float yaw0 = yawOf(w);
@@ -446,7 +476,7 @@ TEST(PauseDifficulty, ThePausePanelNamesTheModeInPlayAndChoosesTheNextStartsWith
     EXPECT_NE(note.text.find("saved at every milestone"), std::string::npos) << note.text;
     fingerTap(w, "pauseHard");
     EXPECT_EQ(w.store().getString("Mode"), "Hard");
-    EXPECT_EQ(mode.text, "Difficulty: Easy now, Hard from the next start of the level");
+    EXPECT_EQ(mode.text, "Difficulty: Easy. Next start of the level: Hard");
     EXPECT_NE(note.text.find("five police officers"), std::string::npos) << note.text;
     fingerTap(w, "settingsBack");
 
