@@ -169,6 +169,23 @@ std::string Body::textOf(const std::string& id) const {
     return "";
 }
 
+bool Body::holding(const GameObject& o) const {
+    const GameObject* eyes = object(m_eyesId);
+    if (!eyes || !o.activeInHierarchy()) return false;
+    const Vec3 p = eyes->transform().inverseTransformPoint(o.transform().position());
+    return std::fabs(p.x) < 0.7f && p.y > -0.8f && p.y < 0.2f && p.z > 0.3f && p.z < 1.4f;
+}
+
+float Body::sizeOf(const GameObject& o) const {
+    const MeshRenderer* m = o.getComponent<MeshRenderer>();
+    if (!m) m = o.getComponentInChildren<MeshRenderer>();
+    if (!m) return 0;
+    Vec3 lo, hi;
+    m->worldBounds(lo, hi);
+    const Vec3 e = hi - lo;
+    return std::max(e.x, std::max(e.y, e.z));
+}
+
 std::optional<Color> Body::colourOf(const GameObject& o) const {
     if (MeshRenderer* m = o.getComponent<MeshRenderer>())
         if (const Material* mat = m->drawMaterial()) return mat->color();

@@ -64,6 +64,11 @@ public:
     bool onScreen(const std::string& id) const;
     /// The text an object shows, or "" when it has none.
     std::string textOf(const std::string& id) const;
+    /// Whether the object is carried: it sits in front of the eyes, low and to the right, where a
+    /// held item is seen.
+    bool holding(const GameObject& o) const;
+    /// How big something looks: the largest extent of its mesh's bounds (m), or 0 when it has none.
+    float sizeOf(const GameObject& o) const;
     /// The colour something wears: a mesh's material, a picture or a text (in that order).
     std::optional<Color> colourOf(const GameObject& o) const;
     /// Times the clip has started since the bot began (only recorded in silent runs).

@@ -126,7 +126,8 @@ private:
     Walk m_flee;
     Place m_lastPlace;     // the last place a goal walked to: where to go back after making off
     float m_lastWithin = -1;
-    bool m_backToPlace = false;
+    bool m_backToPlace = false;  // the next goal to start first walks back to m_lastPlace
+    bool m_resumed = false;      // the goal starting again is the one interrupted (its clock runs on)
     // Acting.
     double m_actUntil = 0;
     bool m_acted = false;
@@ -140,6 +141,8 @@ private:
     double m_rideSince = 0;
     Walk m_rideWalk;
     Vec3 m_bikeLast{0};
+    Vec3 m_bikePrev{0};
+    float m_bikeSpeed = 0;
     double m_bikeStillSince = 0;
     double m_bikeBackUntil = -1;
     float m_lookOffset = 0;  // degrees the view had to be tilted off the middle to rest on the target

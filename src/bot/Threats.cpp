@@ -10,7 +10,8 @@ namespace lt::bot {
 
 namespace {
 constexpr float kSightRange = 35;     // how far a chaser is made out at night (m)
-constexpr double kRemember = 20;      // seconds a chaser seen is kept in mind for routes
+constexpr double kRemember = 8;       // seconds a chaser seen is kept in mind for routes
+constexpr float kRouteRange = 30;     // chasers farther off will have moved on by the time the bot passes
 const Vec3 kChest{0, 1.2f, 0};
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
@@ -69,10 +70,19 @@ bool Threats::anyComing() const {
     return std::any_of(m_seen.begin(), m_seen.end(), [](const Seen& s) { return s.coming; });
 }
 
+// Round each chaser and, wider, the ground it faces: routes keep out of its sight where they can.
 std::vector<NavCostCircle> Threats::avoidance(double now) const {
     std::vector<NavCostCircle> out;
-    for (const Seen& s : m_seen)
-        if (s.seenAt >= 0 && now - s.seenAt < kRemember) out.push_back({s.position + s.velocity, 8, 30});
+    for (const Seen& s : m_seen) {
+        if (s.seenAt < 0 || now - s.seenAt >= kRemember || s.distance >= kRouteRange) continue;
+        const Vec3 at = s.position + s.velocity;
+        out.push_back({at, 6, 8});
+        if (glm::length(s.facing) > 1e-3f) {
+            const Vec3 f = glm::normalize(s.facing);
+            out.push_back({at + f * 5.0f, 3.5f, 6});
+            out.push_back({at + f * 9.5f, 4.5f, 4});
+        }
+    }
     return out;
 }
 

@@ -39,7 +39,7 @@ public:
     /// The chasers coming for the player now.
     std::vector<const Seen*> coming() const;
     bool anyComing() const;
-    /// Where routes should rather not go: round the chasers seen lately.
+    /// Where routes should rather not go: round the chasers seen lately nearby.
     std::vector<NavCostCircle> avoidance(double now) const;
     /// Whether a place is out of sight of every chaser seen lately (a wall between).
     bool hiddenFrom(const Body& body, Vec3 place, double now) const;

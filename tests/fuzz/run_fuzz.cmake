@@ -28,7 +28,12 @@ set(ENV{UBSAN_OPTIONS} "print_stacktrace=1:halt_on_error=1")
 execute_process(COMMAND "${FUZZER}" -seed=1 -max_total_time=${SECONDS} -timeout=30 -rss_limit_mb=3072 -max_len=262144
                         -print_final_stats=1 -artifact_prefix=${WORK}/findings/ "${WORK}/grown" "${WORK}/seeds"
                 RESULT_VARIABLE rc)
-file(GLOB found "${WORK}/findings/*")
+# Slow units (over 10 s in this build) are noted, not failures: large inputs are slow under the sanitizers.
+file(GLOB slow "${WORK}/findings/slow-unit-*")
+foreach(f ${slow})
+  message(STATUS "slow input (look at it if it is small): ${f}")
+endforeach()
+file(GLOB found "${WORK}/findings/crash-*" "${WORK}/findings/leak-*" "${WORK}/findings/timeout-*" "${WORK}/findings/oom-*")
 if(NOT rc EQUAL 0 OR found)
   message(FATAL_ERROR "the level fuzzer found a fault (exit ${rc}); the input is in ${WORK}/findings/. "
                       "Mend it, then add the input to tests/fuzz/corpus/ so that fuzz_level_corpus keeps it refused or loaded cleanly.")

@@ -34,9 +34,13 @@ void FirstPersonMobileController::update() {
         switch (t.phase) {
             case TouchPhase::Began: {
                 // Strictly right of the middle column (left of it in the left-handed layout), and only
-                // while no finger owns the look.
+                // while no finger owns the look. A new look finger starts still: the last finger's last
+                // drag would turn the view again.
                 const bool onLookSide = lookOnLeft ? t.position.x < halfScreenWidth : t.position.x > halfScreenWidth;
-                if (onLookSide && rightFingerId == -1) rightFingerId = t.fingerId;
+                if (onLookSide && rightFingerId == -1) {
+                    rightFingerId = t.fingerId;
+                    lookInput = Vec2(0);
+                }
                 break;
             }
             case TouchPhase::Moved:

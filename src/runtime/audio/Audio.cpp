@@ -64,10 +64,28 @@ void Audio::stopObserving(const void* owner) {
     std::erase_if(m_observers, [&](const auto& o) { return o.first == owner; });
 }
 
+float distanceGain(const VoiceState& v) {
+    const float d = glm::length(v.position);
+    const float ref = std::max(v.minDistance, 0.01f), far = std::max(v.maxDistance, ref + 0.01f);
+    const float c = std::clamp(d, ref, far);
+    if (v.linear) return 1.0f - (c - ref) / (far - ref);
+    return ref / c;  // OpenAL's inverse distance, clamped, with a roll-off factor of 1
+}
+
+Vec3 Audio::listenerPosition() const { return m_listeners.empty() ? Vec3(0) : m_listeners.front()->transform().position(); }
+
+float Audio::heardVolume(const AudioSource& s) const {
+    const VoiceState v = stateOf(s, 1, s.loop);
+    return v.gain * distanceGain(v);
+}
+
 VoiceState Audio::stateOf(const AudioSource& s, float volumeScale, bool loop) const {
     VoiceState v;
     v.gain = gainOf(s, volumeScale);
     v.loop = loop;
+    v.minDistance = std::max(0.01f, s.minDistance);
+    v.maxDistance = std::max(v.minDistance + 0.01f, s.maxDistance);
+    v.linear = s.rolloffMode == AudioRolloffMode::Linear;
     Vec3 ear{0};
     Quat facing{1, 0, 0, 0};
     if (!m_listeners.empty()) {
@@ -81,7 +99,8 @@ VoiceState Audio::stateOf(const AudioSource& s, float volumeScale, bool loop) co
 }
 
 uint32_t Audio::start(AudioSource& s, const std::shared_ptr<AudioClip>& clip, float volumeScale, bool loop, bool oneShot) {
-    const uint32_t voice = m_backend->start(clip, stateOf(s, volumeScale, loop));
+    const VoiceState state = stateOf(s, volumeScale, loop);
+    const uint32_t voice = m_backend->start(clip, state);
     if (voice && m_backend->silent()) {
         AudioPlay p;
         p.time = s.time().time;
@@ -90,6 +109,7 @@ uint32_t Audio::start(AudioSource& s, const std::shared_ptr<AudioClip>& clip, fl
         p.object = &s.gameObject();
         p.position = s.transform().position();
         p.volume = std::clamp(s.volume * volumeScale, 0.0f, 1.0f);
+        p.heard = gainOf(s, volumeScale) * distanceGain(state);
         p.loop = loop;
         p.oneShot = oneShot;
         p.gain = gainOf(s, volumeScale);
@@ -202,6 +222,10 @@ void AudioSource::describe(Describe<AudioSource>& d) {
     d.field("spatialBlend", &AudioSource::spatialBlend, "0 = 2D, heard alike everywhere; 1 = 3D, placed and fading with distance (0)");
     d.field("music", &AudioSource::music, "the source plays music: the music volume applies to it, else the effects volume (false)");
     d.field("caption", &AudioSource::caption, "what a caption says while a sound of this source plays, where its clip has none (\"\")");
+    d.field("rolloffMode", &AudioSource::rolloffMode,
+            "how a placed sound fades: Logarithmic (inversely with distance) or Linear (to silence at maxDistance)");
+    d.field("minDistance", &AudioSource::minDistance, "metres within which a placed sound is at full volume (1)");
+    d.field("maxDistance", &AudioSource::maxDistance, "metres where the fade ends: no quieter (Logarithmic) or silent (Linear) (500)");
     d.op("Play", &AudioSource::Play);
     d.op("Stop", &AudioSource::Stop);
 }

@@ -33,6 +33,7 @@ struct AudioPlay {
     Ref<GameObject> object; ///< the source's object
     Vec3 position{0};       ///< world position of the source when it started
     float volume = 1;       ///< 0–1: the source's volume, times the scale of a one-shot
+    float heard = 1;        ///< 0–1: that volume after the fall-off with distance at the listener
     bool loop = false;
     bool oneShot = false;   ///< PlayOneShot rather than Play
     float gain = 1;         ///< what the device was told: the volume times its group's volume
@@ -63,6 +64,10 @@ public:
     void clearPlays() { m_plays.clear(); }
     /// How many recorded plays used the clip named `clip`.
     int playCount(std::string_view clip) const;
+    /// The ears' position (the first listener's, else the origin).
+    Vec3 listenerPosition() const;
+    /// How loud the source is at the listener now, 0–1: its volume after the fall-off with distance.
+    float heardVolume(const AudioSource& s) const;
 
     void advance(float dt) override;
     /// While game time stands still every sound is held where it is, and goes on with the game.

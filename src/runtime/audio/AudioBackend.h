@@ -13,9 +13,16 @@ namespace lt {
 /// How one playing sound should sound this frame.
 struct VoiceState {
     Vec3 position{0};  ///< relative to the listener in its own axes (x right, y up, z forward); 0 = at the ear
-    float gain = 1;    ///< 0–1
+    float gain = 1;    ///< 0–1, before the fall-off with distance
     bool loop = false;
+    // The fall-off with distance (the backend applies it; distanceGain says by how much).
+    float minDistance = 1;    ///< full volume this near, metres
+    float maxDistance = 500;  ///< no further fall-off beyond (Logarithmic) or silent from here (Linear)
+    bool linear = false;      ///< false: inversely with distance (Logarithmic); true: straight down to 0 at maxDistance
 };
+
+/// The fall-off of a voice at its distance, 0–1: OpenAL's inverse-distance or linear model, clamped.
+float distanceGain(const VoiceState& state);
 
 class AudioBackend {
 public:

@@ -11,6 +11,15 @@ namespace lt {
 
 class Audio;
 
+/// How a placed sound fades with distance: inversely (as sound does in the open air) or straight
+/// down to silence at the source's maxDistance (a sound that must not carry: a lamp's buzz).
+enum class AudioRolloffMode { Logarithmic = 0, Linear = 1 };
+
+template <>
+struct EnumNames<AudioRolloffMode> {
+    static constexpr std::pair<const char*, int> values[] = {{"Logarithmic", 0}, {"Linear", 1}};
+};
+
 /// A place sounds come from. Its own clip plays with Play() (one at a time, restarted by each
 /// call); PlayOneShot() sounds other clips on top of it, any number overlapping, without touching
 /// `clip`. Switching the source off (or hiding its object) silences all of it.
@@ -23,6 +32,9 @@ public:
     float spatialBlend = 0;           ///< 0 = heard alike everywhere (2D), 1 = placed and fading with distance (0)
     bool music = false;               ///< plays music: the music volume applies, else the effects volume (false)
     std::string caption;              ///< a caption's text while its sounds play, where the clip has none ("")
+    AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;  ///< how a placed sound fades (Logarithmic)
+    float minDistance = 1;            ///< metres within which a placed sound is at full volume (1)
+    float maxDistance = 500;          ///< metres where the fade ends: no quieter (Logarithmic) or silent (Linear) (500)
 
     /// Plays `clip` from its start, cutting off what Play() started before.
     void Play();

@@ -20,8 +20,12 @@ std::string alcErrorText(ALCdevice* device) {
 OpenALBackend::OpenALBackend(ALCdevice* device, ALCcontext* context, bool loopback)
     : m_device(device), m_context(context), m_loopback(loopback) {
     alcMakeContextCurrent(m_context);
-    // Unity-like roll-off: full volume within 1 m, then inversely with distance, no quieter past 500 m.
+    // Roll-off as the sources ask: inversely with distance (clamped) unless a source wants it linear.
+    // Each source chooses its model where OpenAL allows it (AL_EXT_source_distance_model); elsewhere
+    // the fall-off is worked into the gain and OpenAL only pans.
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    m_sourceModels = alIsExtensionPresent("AL_EXT_source_distance_model") == AL_TRUE;
+    if (m_sourceModels) alEnable(AL_SOURCE_DISTANCE_MODEL);
 }
 
 std::unique_ptr<OpenALBackend> OpenALBackend::open(std::string& error) {
@@ -101,7 +105,16 @@ unsigned OpenALBackend::bufferFor(const std::shared_ptr<const AudioClip>& clip) 
 }
 
 void OpenALBackend::apply(unsigned source, const VoiceState& state) {
-    alSourcef(source, AL_GAIN, state.gain);
+    if (m_sourceModels) {
+        alSourcef(source, AL_GAIN, state.gain);
+        alSourcei(source, AL_DISTANCE_MODEL, state.linear ? AL_LINEAR_DISTANCE_CLAMPED : AL_INVERSE_DISTANCE_CLAMPED);
+        alSourcef(source, AL_REFERENCE_DISTANCE, state.minDistance);
+        alSourcef(source, AL_MAX_DISTANCE, state.maxDistance);
+        alSourcef(source, AL_ROLLOFF_FACTOR, 1.0f);
+    } else {
+        alSourcef(source, AL_GAIN, state.gain * distanceGain(state));
+        alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+    }
     alSourcei(source, AL_LOOPING, state.loop ? AL_TRUE : AL_FALSE);
     // Our listener frame has z forward; OpenAL's listener looks down -z.
     alSource3f(source, AL_POSITION, state.position.x, state.position.y, -state.position.z);
@@ -120,9 +133,6 @@ uint32_t OpenALBackend::start(const std::shared_ptr<const AudioClip>& clip, cons
         alGenSources(1, &source);
         if (alGetError() != AL_NO_ERROR) return 0;  // every voice the device has is busy
         alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSourcef(source, AL_REFERENCE_DISTANCE, 1.0f);
-        alSourcef(source, AL_MAX_DISTANCE, 500.0f);
-        alSourcef(source, AL_ROLLOFF_FACTOR, 1.0f);
     }
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
     apply(source, state);

@@ -55,6 +55,7 @@ private:
     std::vector<unsigned> m_freeSources;
     uint32_t m_next = 1;
     bool m_paused = false;
+    bool m_sourceModels = false;  // each source picks its own distance model
 };
 
 }  // namespace lt

@@ -398,6 +398,195 @@ void hum(Job& j) {
                    buzz[i] * 0.4f;
 }
 
+// --- The night around the town, and the steps on its surfaces ---------------------------------------------
+
+enum class Ground { Asphalt, Grass, Wood, Metal };
+
+/// One step on `ground` at `at` seconds (wrapping round a loop).
+void stepOn(Job& j, Ground ground, double at, float gain) {
+    const size_t start = static_cast<size_t>(at * kSampleRate);
+    const size_t len = static_cast<size_t>(0.3 * kSampleRate);
+    Biquad hiss = Biquad::bandPass(j.noise.range(2600, 3600) * j.pitch, 1.5);
+    Biquad swish = Biquad::bandPass(j.noise.range(3500, 5000) * j.pitch, 0.9);
+    Biquad low = Biquad::lowPass(160 * j.pitch);
+    Biquad board = Biquad::bandPass(j.noise.range(170, 210) * j.pitch, 5);
+    Biquad plank = Biquad::bandPass(j.noise.range(520, 640) * j.pitch, 4);
+    const double clang[] = {j.noise.range(480, 560), j.noise.range(1200, 1330), j.noise.range(2050, 2250), j.noise.range(3200, 3450)};
+    const double scuff = j.noise.range(0.03f, 0.05f);
+    for (size_t k = 0; k < len; ++k) {
+        const size_t i = (start + k) % j.out.size();
+        const double tt = t(k);
+        const float n = j.noise.white();
+        float v = 0;
+        switch (ground) {
+            case Ground::Asphalt:  // a hard heel, the sole's scuff after it
+                v = hiss(n) * (strike(tt, 0.001, 0.012) * 2.5f + strike(tt - scuff, 0.004, 0.03) * 0.9f) +
+                    low(n) * strike(tt, 0.002, 0.025) * 2.0f;
+                break;
+            case Ground::Grass:  // a soft swish and a dull press, no heel
+                v = swish(n) * strike(tt, 0.02, 0.07) * 1.6f + low(n) * strike(tt, 0.01, 0.05) * 1.0f;
+                break;
+            case Ground::Wood:  // a hollow knock of the boards
+                v = board(n) * strike(tt, 0.002, 0.07) * 6.0f + plank(n) * strike(tt, 0.001, 0.03) * 3.0f +
+                    hiss(n) * strike(tt, 0.001, 0.008) * 0.8f;
+                break;
+            case Ground::Metal:  // a ringing clang of a plate
+                for (size_t p = 0; p < std::size(clang); ++p)
+                    v += static_cast<float>(std::sin(kTwoPi * clang[p] * j.pitch * tt)) * strike(tt, 0.001, 0.16 / (1.0 + p)) * 0.35f;
+                v += low(n) * strike(tt, 0.002, 0.03) * 1.5f;
+                break;
+        }
+        j.out[i] += gain * v;
+    }
+}
+
+template <Ground G>
+void walkOn(Job& j) {
+    const int steps = std::max(1, static_cast<int>(std::lround(j.seconds() / 0.5)));
+    for (int s = 0; s < steps; ++s) stepOn(j, G, j.seconds() * s / steps, s % 2 ? 0.85f : 1.0f);
+}
+
+/// Adds fading echoes of the buffer (a sound heard across the roofs).
+void echoes(Job& j, double delay, float gain, int count) {
+    const size_t d = static_cast<size_t>(delay * kSampleRate);
+    for (int e = 0; e < count; ++e)
+        for (size_t i = j.out.size(); i-- > d;) j.out[i] += j.out[i - d] * gain;
+}
+
+void wind(Job& j) {
+    // Gusts round the houses: a low rush and a thin whistle in the gaps, swelling and falling in
+    // whole cycles over the loop.
+    const std::vector<float> rush = loopedFilteredNoise(j, Biquad::lowPass(380 * j.pitch));
+    const std::vector<float> whistle = loopedFilteredNoise(j, Biquad::bandPass(980 * j.pitch, 7));
+    const double len = j.seconds();
+    const double g1 = std::max(1.0, std::round(len / 6)) / len, g2 = std::max(1.0, std::round(len / 2.5)) / len;
+    for (size_t i = 0; i < j.out.size(); ++i) {
+        const double tt = t(i);
+        const double gust = 0.55 + 0.3 * std::sin(kTwoPi * g1 * tt) + 0.15 * std::sin(kTwoPi * g2 * tt + 1.1);
+        const double high = std::max(0.0, std::sin(kTwoPi * g1 * tt - 0.6));
+        j.out[i] = static_cast<float>(rush[i] * 2.2 * gust + whistle[i] * 0.9 * high * high);
+    }
+}
+
+void dogBark(Job& j) {
+    // A dog a few streets away: three barks, dulled by distance, echoing off the houses.
+    Biquad dull = Biquad::lowPass(1600 * j.pitch);
+    const double at[] = {0.0, 0.42, 1.25};
+    for (double a : at) {
+        const double f0 = j.noise.range(470, 560);
+        Biquad formant = Biquad::bandPass(1100 * j.pitch, 2);
+        double phase = 0;
+        const size_t start = static_cast<size_t>(a * kSampleRate);
+        for (size_t k = 0; start + k < j.out.size() && k < static_cast<size_t>(0.28 * kSampleRate); ++k) {
+            const double tt = t(k);
+            phase += kTwoPi * f0 * (1 - 0.35 * tt / 0.28) * j.pitch / kSampleRate;
+            // A buzzy, saw-like voice through the mouth's resonance, with breath.
+            const double saw = std::fmod(phase / kTwoPi, 1.0) * 2 - 1;
+            const float voice = formant(static_cast<float>(saw) + j.noise.white() * 0.4f);
+            j.out[start + k] += voice * strike(tt, 0.012, 0.08) * 3.0f;
+        }
+    }
+    for (float& x : j.out) x = dull(x);
+    echoes(j, 0.19, 0.32, 1);
+    echoes(j, 0.41, 0.18, 1);
+}
+
+void farHorn(Job& j) {
+    // A train's horn miles off: the same chord as ours, soft at the start, dulled and echoing.
+    const double notes[] = {311.1, 370.0, 466.2};
+    Biquad dull = Biquad::lowPass(850 * j.pitch);
+    const double len = j.seconds(), sound = len * 0.55;
+    double phase = 0;
+    for (size_t i = 0; i < j.out.size(); ++i) {
+        const double tt = t(i);
+        const float env = static_cast<float>(std::clamp(std::min(tt / 0.35, (sound - tt) / 0.5), 0.0, 1.0));
+        phase += kTwoPi * notes[0] * 0.98 * j.pitch / kSampleRate;
+        float s = 0;
+        for (double n : notes) {
+            const double ph = phase * n / notes[0];
+            for (int h = 1; h <= 4; ++h) s += static_cast<float>(std::sin(h * ph) / h * 0.25);
+        }
+        j.out[i] = dull(s * env);
+    }
+    echoes(j, 0.55, 0.35, 2);
+}
+
+void crickets(Job& j) {
+    // Three crickets in the grass, each chirping its own trill of three pulses at its own pace.
+    struct Cricket {
+        double hz, period, offset;
+        float gain;
+    };
+    const double len = j.seconds();
+    const Cricket cs[] = {{4650, 0.62, 0.05, 1.0f}, {4380, 0.78, 0.31, 0.7f}, {4920, 0.55, 0.18, 0.5f}};
+    for (const Cricket& c : cs) {
+        const int chirps = std::max(1, static_cast<int>(std::lround(len / c.period)));
+        const double period = len / chirps;  // a whole number of chirps round the loop
+        const double hz = j.loopFreq(c.hz * j.pitch);
+        for (int n = 0; n < chirps; ++n)
+            for (int p = 0; p < 3; ++p) {
+                const double at = c.offset + n * period + p * 0.024;
+                const size_t start = static_cast<size_t>(at * kSampleRate);
+                for (size_t k = 0; k < static_cast<size_t>(0.016 * kSampleRate); ++k) {
+                    const size_t i = (start + k) % j.out.size();
+                    const double env = std::sin(kPi * static_cast<double>(k) / (0.016 * kSampleRate));
+                    j.out[i] += static_cast<float>(std::sin(kTwoPi * hz * t(i)) * env * env) * c.gain;
+                }
+            }
+    }
+}
+
+void lampBuzz(Job& j) {
+    // An old street lamp's ballast: a buzz at twice the mains and its rattling odd harmonics.
+    const std::vector<float> fizz = loopedFilteredNoise(j, Biquad::bandPass(5200 * j.pitch, 3));
+    for (size_t i = 0; i < j.out.size(); ++i) {
+        const float b = j.sine(100, i);
+        const float buzz = std::clamp(b * 3.0f, -1.0f, 1.0f);  // squared off: the rattle
+        j.out[i] = 0.45f * buzz + 0.25f * j.sine(300, i) + 0.12f * j.sine(500, i) + fizz[i] * 0.6f * (0.5f + 0.5f * b);
+    }
+}
+
+void radioChatter(Job& j) {
+    // A policeman's radio: the squelch opens, a crackling voice too far to make out, the squelch closes.
+    Biquad band = Biquad::bandPass(1400 * j.pitch, 0.9);
+    Biquad f1 = Biquad::bandPass(650 * j.pitch, 4), f2 = Biquad::bandPass(1700 * j.pitch, 5);
+    const double len = j.seconds();
+    double syllable = 0, rate = 5;
+    for (size_t i = 0; i < j.out.size(); ++i) {
+        const double tt = t(i);
+        const float n = j.noise.white();
+        float s = 0;
+        if (tt < 0.09 || tt > len - 0.12) {
+            s = band(n) * 0.9f;  // squelch
+        } else {
+            syllable += rate / kSampleRate;
+            if (syllable >= 1) {
+                syllable -= 1;
+                rate = j.noise.range(3.5f, 7.0f);
+            }
+            const float env = static_cast<float>(std::pow(std::sin(kPi * syllable), 2.0));
+            const float buzz = static_cast<float>(std::fmod(tt * 140 * j.pitch, 1.0) * 2 - 1);
+            s = (f1(buzz + n * 0.3f) * 1.2f + f2(buzz + n * 0.3f) * 0.8f) * env + band(n) * 0.12f;
+        }
+        j.out[i] = std::clamp(s * 2.0f, -0.8f, 0.8f);  // a cheap speaker, driven hard
+    }
+}
+
+void breath(Job& j) {
+    // Something breathing slowly nearby: a rasping in, a longer sigh out, a pause.
+    const std::vector<float> air = loopedFilteredNoise(j, Biquad::bandPass(700 * j.pitch, 1.3));
+    const std::vector<float> throat = loopedFilteredNoise(j, Biquad::bandPass(320 * j.pitch, 3));
+    const double len = j.seconds();
+    for (size_t i = 0; i < j.out.size(); ++i) {
+        const double ph = t(i) / len;  // one breath per loop
+        double env = 0;
+        if (ph < 0.35) env = std::sin(kPi * ph / 0.35) * 0.7;
+        else if (ph < 0.8) env = std::sin(kPi * (ph - 0.35) / 0.45);
+        const float rasp = 0.7f + 0.3f * j.sine(31, i);
+        j.out[i] = static_cast<float>(env) * (air[i] * (ph < 0.35 ? 1.4f : 0.9f) + throat[i] * 1.6f * rasp);
+    }
+}
+
 void tone(Job& j, double freq) {
     const double len = j.seconds();
     for (size_t i = 0; i < j.out.size(); ++i) {
@@ -434,6 +623,17 @@ const Entry kEntries[] = {
     {{"train_horn", "the train's horn", 2.4f, false, true}, trainHorn},
     {{"train_engine", "the train's engine idling (loop)", 4.0f, true, true}, trainEngine},
     {{"hum", "an electric hum (loop)", 2.0f, true, true}, hum},
+    {{"footsteps_asphalt", "walking on asphalt or paving, two steps a second (loop)", 1.0f, true, false}, walkOn<Ground::Asphalt>},
+    {{"footsteps_grass", "walking on grass, two steps a second (loop)", 1.0f, true, false}, walkOn<Ground::Grass>},
+    {{"footsteps_wood", "walking on boards, two steps a second (loop)", 1.0f, true, false}, walkOn<Ground::Wood>},
+    {{"footsteps_metal", "walking on a steel plate, two steps a second (loop)", 1.0f, true, false}, walkOn<Ground::Metal>},
+    {{"wind", "night wind round the houses, gusting (loop)", 12.0f, true, false}, wind},
+    {{"dog_bark", "a dog barking a few streets away", 2.4f, false, false}, dogBark},
+    {{"far_horn", "a train's horn far away, echoing", 4.5f, false, false}, farHorn},
+    {{"crickets", "crickets in the grass (loop)", 6.0f, true, false}, crickets},
+    {{"lamp_buzz", "an old street lamp's buzz (loop)", 2.0f, true, false}, lampBuzz},
+    {{"radio_chatter", "a police radio crackling", 1.8f, false, false}, radioChatter},
+    {{"breath", "slow, rasping breathing (loop)", 4.0f, true, false}, breath},
     {{"tone", "a plain sine tone at \"frequency\" Hz (440 unless given)", 0.5f, false, false}, nullptr},
 };
 // clang-format on

@@ -64,9 +64,14 @@ struct BatchKeyHash {
 /// The flicker of each flickering light this frame, by its object (its glowing meshes follow it).
 struct Flicker {
     std::vector<std::pair<const GameObject*, float>> byObject;
+    /// The flicker of the light on `o` or on one of its parents (a lamp head's glass and halo).
     float of(const GameObject* o) const {
-        for (const auto& [obj, f] : byObject)
-            if (obj == o) return f;
+        for (int depth = 0; o && depth < 3; ++depth) {
+            for (const auto& [obj, f] : byObject)
+                if (obj == o) return f;
+            const Transform* parent = o->transform().parent();
+            o = parent ? &parent->gameObject() : nullptr;
+        }
         return 1;
     }
 };
@@ -95,7 +100,7 @@ void pickLights(const Graphics& g, const Planes& planes, Vec3 eye, const Flicker
         d.type = l.type;
         d.position = l.transform().position();
         d.direction = glm::normalize(l.transform().forward());
-        d.color = Vec3(l.color.r, l.color.g, l.color.b) * l.intensity * flicker.of(&l.gameObject());
+        d.color = Vec3(l.color.r, l.color.g, l.color.b) * l.intensity * (l.flicker > 0 ? flicker.of(&l.gameObject()) : 1.0f);
         d.range = l.range;
         const float half = glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f);
         d.cosOuter = std::cos(half);
@@ -115,7 +120,7 @@ DrawInstance instanceOf(const MeshRenderer& r, const Material* m, const Flicker&
     inst.emission = Color{e.r * f, e.g * f, e.b * f, 1};
     inst.surface = Vec4(m->tiling.x, m->tiling.y, std::clamp(m->roughness, 0.0f, 1.0f), m->bumpScale);
     const float flags = (m->mapping == TextureMapping::Box ? 1.0f : 0.0f) + (m->billboard ? 2.0f : 0.0f);
-    inst.options = Vec4(m->mainTexture() ? m->cutoff : 0.0f, flags, 0, 0);
+    inst.options = Vec4(m->mainTexture() ? m->cutoff : 0.0f, flags, m->offset.x, m->offset.y);
     return inst;
 }
 

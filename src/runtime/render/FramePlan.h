@@ -22,7 +22,7 @@ struct DrawInstance {
     Color color{};
     Color emission{0, 0, 0, 1};
     Vec4 surface{1, 1, 0.8f, 1};  ///< tiling u, tiling v, roughness, normal-map strength
-    Vec4 options{0};              ///< alpha cutoff, flags (1 box mapping, 2 billboard), 0, 0
+    Vec4 options{0};              ///< alpha cutoff, flags (1 box mapping, 2 billboard), offset u, offset v
 };
 
 enum class BatchBlend { Opaque = 0, Alpha = 1, Additive = 2 };

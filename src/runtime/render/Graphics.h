@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/audio/Ambience.h"
 #include "runtime/core/Math.h"
 #include "runtime/core/Service.h"
 #include "runtime/scene/Describe.h"
@@ -58,7 +59,7 @@ struct Environment {
     float moonSize = 2.0f;         ///< degrees across of the moon's disc, opposite the first directional light's direction; 0 none
 };
 
-class Graphics final : public Service {
+class Graphics final : public Service, public SurfaceLookup {
 public:
     /// The engine's graphics state with the presets of project.json ("quality"); a missing or short
     /// list falls back to the built-in five presets; bad values are logged and keep the default.
@@ -80,7 +81,7 @@ public:
     /// The `_Surface` of the highest drawn mesh whose bounds hold `point` across and whose top is at most
     /// `below` metres under it (and not above it by more than 0.3 m): what a foot there stands on.
     /// Empty when no such surface.
-    std::string surfaceAt(Vec3 point, float below = 1.5f) const;
+    std::string surfaceAt(Vec3 point, float below = 1.5f) const override;
     /// Reads a "render" settings section into `out`, reporting problems through ctx (unknown keys,
     /// wrong types, values out of range); keys absent keep the defaults.
     static void readEnvironment(const nlohmann::json& section, Environment& out, ReadContext& ctx);

@@ -30,7 +30,7 @@ const T* findNamed(const std::vector<std::pair<std::string, T>>& v, std::string_
 }
 
 const char* kValid =
-    "name, _Color, _MainTex, _BumpMap, _BumpScale, _EmissionColor, _EmissionMap, _Tiling, _Mapping, _Roughness, "
+    "name, _Color, _MainTex, _BumpMap, _BumpScale, _EmissionColor, _EmissionMap, _Tiling, _Offset, _Mapping, _Roughness, "
     "_Cutoff, _Blend, _Billboard, _Surface";
 
 }  // namespace
@@ -171,6 +171,12 @@ bool Material::fromJson(const Json& d, const std::string& assetsDir, Material& o
                 error = "/_Tiling: " + v.dump() + " must be two numbers other than 0 (repeats per unit)";
                 return false;
             }
+        } else if (key == "_Offset") {
+            if (!read(key, v, out.offset)) return false;
+            if (!std::isfinite(out.offset.x) || !std::isfinite(out.offset.y)) {
+                error = "/_Offset: " + v.dump() + " must be two finite numbers";
+                return false;
+            }
         } else if (key == "_Mapping") {
             if (!read(key, v, out.mapping)) return false;
         } else if (key == "_Blend") {
@@ -239,6 +245,7 @@ Json AssetTraits<Material>::schema() {
                                  {"_EmissionMap", image},
                                  {"_BumpScale", {{"type", "number"}, {"minimum", 0}, {"maximum", 4}}},
                                  {"_Tiling", FieldTraits<Vec2>::schema()},
+                                 {"_Offset", FieldTraits<Vec2>::schema()},
                                  {"_Mapping", FieldTraits<TextureMapping>::schema()},
                                  {"_Roughness", unit},
                                  {"_Cutoff", unit},

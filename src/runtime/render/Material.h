@@ -6,6 +6,7 @@
 //   "_EmissionColor"  light the surface gives off itself, unaffected by lights and ambient
 //   "_EmissionMap"    texture multiplying the emission (lit windows with curtains)
 //   "_Tiling"         [u, v] repeats of the textures per unit of texture coordinate
+//   "_Offset"         [u, v] added after the tiling (one picture of an atlas: a sign among signs)
 //   "_Mapping"        "UV" (the mesh's own coordinates) or "Box": the textures are laid on each face
 //                     by its position in metres on the object (its size), so that a brick wall of any
 //                     length shows bricks of one size
@@ -63,6 +64,7 @@ public:
     const std::shared_ptr<const Texture>& emissionMap() const { return m_emissionMap; }
     Color emission() const { return m_emission; }
     Vec2 tiling = Vec2(1);
+    Vec2 offset = Vec2(0);
     TextureMapping mapping = TextureMapping::UV;
     float roughness = 0.8f;
     float bumpScale = 1.0f;

@@ -50,7 +50,7 @@ layout(location = 6) in vec4 aM3;
 layout(location = 7) in vec4 aColor;
 layout(location = 8) in vec4 aEmission;
 layout(location = 9) in vec4 aSurface;   // tiling u, tiling v, roughness, normal-map strength
-layout(location = 10) in vec4 aOptions;  // alpha cutoff, flags (1 box mapping, 2 billboard)
+layout(location = 10) in vec4 aOptions;  // alpha cutoff, flags (1 box mapping, 2 billboard), offset u, v
 uniform mat4 uViewProj;
 uniform float uFlipV;
 uniform vec3 uCamRight;
@@ -72,7 +72,7 @@ vec2 surfaceUv(vec3 scale) {
         else if (n.y >= n.z) uv = vec2(p.x, aNormal.y > 0.0 ? -p.z : p.z);
         else uv = vec2(aNormal.z > 0.0 ? -p.x : p.x, -p.y);
     }
-    uv *= aSurface.xy;
+    uv = uv * aSurface.xy + aOptions.zw;
     return vec2(uv.x, mix(uv.y, 1.0 - uv.y, uFlipV));
 }
 )";
@@ -131,6 +131,7 @@ uniform vec4 uFog;            // x mode (0 off, 1 linear, 2 exp, 3 exp2), y dens
 uniform vec3 uFogColor;
 uniform vec2 uMist;           // x density at the ground, y 1 / thinning height
 uniform float uDrawEnd;       // > 0: the view closes in fog by this distance
+uniform float uAdditive;      // 1: light added to what is behind (a halo) fades to nothing in fog, not to its colour
 #ifdef SHADOWS
 uniform highp sampler2DShadow uShadow0;
 uniform highp sampler2DShadow uShadow1;
@@ -239,7 +240,7 @@ void main() {
             f *= exp(-uMist.x * dist * mean);
         }
         if (uDrawEnd > 0.0) f *= clamp((uDrawEnd - dist) / (0.25 * uDrawEnd), 0.0, 1.0);
-        rgb = mix(uFogColor, rgb, clamp(f, 0.0, 1.0));
+        rgb = mix(uFogColor * (1.0 - uAdditive), rgb, clamp(f, 0.0, 1.0));
     }
     fragColor = vec4(rgb, albedo.a);
 }
@@ -818,6 +819,10 @@ void Renderer::Gpu::drawBatches(Program& p, const std::vector<DrawBatch>& batche
                 else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                 glDepthMask(GL_FALSE);
             }
+            // Glows are seen from either side (a billboard may wind either way round).
+            if (blending == BatchBlend::Additive) glDisable(GL_CULL_FACE);
+            else glEnable(GL_CULL_FACE);
+            glUniform1f((*current)["uAdditive"], blending == BatchBlend::Additive ? 1.0f : 0.0f);
         }
         // A camera never samples the texture it is drawing into.
         const bool textured = b.texture && b.texture.get() != target;
@@ -857,6 +862,8 @@ void Renderer::Gpu::drawBatches(Program& p, const std::vector<DrawBatch>& batche
     if (!depthOnly) {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glUniform1f((*current)["uAdditive"], 0.0f);
     }
 }
 

@@ -8,9 +8,10 @@
 #include <set>
 #include <sstream>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <unordered_map>
 
 #include "runtime/core/Engine.h"
 #include "runtime/core/Layers.h"
@@ -29,19 +30,49 @@ namespace fs = std::filesystem;
 
 namespace {
 
+/// A text that many places of a level share (a file's name, an id scope), kept once per level: a
+/// template used a thousand times would otherwise copy its path into every field it sets.
+class SharedText {
+public:
+    SharedText() = default;
+    explicit SharedText(const std::string* text) : m_text(text) {}
+    operator const std::string&() const { return m_text ? *m_text : none(); }
+    const std::string& str() const { return *this; }
+    bool empty() const { return str().empty(); }
+    bool operator==(const SharedText& o) const { return m_text == o.m_text || str() == o.str(); }
+
+private:
+    static const std::string& none() {
+        static const std::string empty;
+        return empty;
+    }
+    const std::string* m_text = nullptr;
+};
+
+struct TextPool {
+    std::unordered_set<std::string> texts;  // nodes never move: the pointers stay good
+    SharedText operator()(const std::string& s) { return SharedText(&*texts.insert(s).first); }
+};
+
 /// Where a piece of level data was written, and the id scope its references resolve in.
 struct Origin {
-    std::string file;
+    SharedText file;
     std::string pointer;
-    std::string scope;
+    SharedText scope;
 };
 
 struct CompDesc {
     const TypeInfo* type = nullptr;
     bool enabled = true;
-    Origin origin;                            // of the component object
-    std::map<std::string, Json> fields;       // field name -> value
-    std::map<std::string, Origin> fieldFrom;  // field name -> where that value was written
+    Origin origin;               // of the first entry of the component
+    std::vector<Origin> entries; // every entry that wrote fields (template, instance, overrides)
+    struct Value {
+        Json json;
+        size_t entry;  // written in entries[entry], at its pointer + "/" + the field's name
+    };
+    std::map<std::string, Value> fields;
+    /// Where field `name` was written (the caller knows it was).
+    Origin fieldOrigin(const std::string& name) const;
 };
 
 struct ObjDesc {
@@ -56,7 +87,7 @@ struct ObjDesc {
     std::vector<CompDesc> components;
     // Per type, the first component written in each scope: finds the one an instance's entry refines
     // without a walk over every component (an object may carry thousands of one type).
-    std::map<const TypeInfo*, std::vector<std::pair<std::string, size_t>>> firstInScope;
+    std::map<const TypeInfo*, std::vector<std::pair<SharedText, size_t>>> firstInScope;
     int parent = -1;
     int depth = 1;  // 1 for a root object
     Origin origin;
@@ -74,6 +105,11 @@ std::string escapePointer(std::string_view key) {
 
 std::string joinScope(const std::string& scope, const std::string& id) { return scope.empty() ? id : scope + "/" + id; }
 
+Origin CompDesc::fieldOrigin(const std::string& name) const {
+    const Origin& e = entries[fields.find(name)->second.entry];
+    return {e.file, e.pointer + "/" + escapePointer(name), e.scope};
+}
+
 bool validName(const std::string& s) {
     if (s.empty()) return false;
     for (char c : s)
@@ -84,6 +120,7 @@ bool validName(const std::string& s) {
 }  // namespace
 
 struct PreparedLevel {
+    TextPool texts;  // first: every origin below points into it
     std::string name;
     std::string file;
     std::string assetsDir;
@@ -192,7 +229,9 @@ public:
     }
 
     struct Pending {
-        std::string ref, scope, file, pointer;
+        std::string ref;
+        SharedText scope, file;
+        std::string pointer;
         std::function<void(GameObject&)> setObject;
         std::string typeName;
         std::function<bool(Component&)> setComponent;
@@ -203,8 +242,8 @@ public:
 private:
     PreparedLevel& m_level;
     std::vector<LevelError>& m_errors;
-    std::string m_file;
-    std::string m_scope;
+    SharedText m_file;
+    SharedText m_scope;
     std::string m_base;
     std::vector<std::string> m_stack;
     std::vector<Pending> m_pending;
@@ -217,8 +256,8 @@ void readFields(const CompDesc& cd, Component& c, Reader& r) {
     for (const FieldInfo& f : cd.type->fields) {
         const auto value = cd.fields.find(f.name);
         if (value == cd.fields.end()) continue;
-        r.at(cd.fieldFrom.find(f.name)->second);
-        f.codec->read(value->second, f.access(c), r);
+        r.at(cd.fieldOrigin(f.name));
+        f.codec->read(value->second.json, f.access(c), r);
     }
 }
 
@@ -287,7 +326,7 @@ public:
             if (index < 0) return -1;
         } else {
             if (j.contains("overrides")) err(file, ptr + "/overrides", "\"overrides\" only applies to a template instance");
-            index = newObject(parent, {file, ptr, scope});
+            index = newObject(parent, {m_level.texts(file), ptr, m_level.texts(scope)});
             if (index < 0) return -1;
             m_level.objects[index].name = localId.empty() ? "Object" : localId;
         }
@@ -317,7 +356,7 @@ private:
         auto [it, inserted] = m_level.byId.emplace(id, index);
         if (!inserted) {
             const Origin& first = m_level.objects[it->second].origin;
-            err(file, ptr, "duplicate id " + quotedText(id) + " (first used at " + first.file + ": " + first.pointer + ")");
+            err(file, ptr, "duplicate id " + quotedText(id) + " (first used at " + first.file.str() + ": " + first.pointer + ")");
             return;
         }
         if (m_level.objects[index].id.empty()) m_level.objects[index].id = id;
@@ -402,7 +441,7 @@ private:
         if (index < 0) return -1;
         if (!rootId.empty()) registerId(joinScope(innerScope, rootId), index, m_templatePaths[name], "/id");
         m_level.objects[index].name = localId;
-        m_level.objects[index].origin = {file, ptr, scope};
+        m_level.objects[index].origin = {m_level.texts(file), ptr, m_level.texts(scope)};
         // Overrides: partial objects applied to objects inside the instance, keyed by inner id path.
         if (j.contains("overrides")) {
             const Json& ov = j["overrides"];
@@ -535,22 +574,25 @@ private:
         }
         const bool append = c.value("add", false);
         auto& firsts = o.firstInScope[type];
+        const SharedText inScope = m_level.texts(scope);
         if (!append) {
             // An instance or override entry (written in another scope) refines the template's
             // component: the first of that type written in any other scope.
             size_t first = o.components.size();
             for (const auto& [s, index] : firsts)
-                if (s != scope) first = std::min(first, index);
+                if (!(s == inScope)) first = std::min(first, index);
             if (first < o.components.size()) target = &o.components[first];
         }
         if (!target) {
-            const bool newScope = std::none_of(firsts.begin(), firsts.end(), [&](const auto& f) { return f.first == scope; });
-            if (newScope) firsts.emplace_back(scope, o.components.size());
+            const bool newScope = std::none_of(firsts.begin(), firsts.end(), [&](const auto& f) { return f.first == inScope; });
+            if (newScope) firsts.emplace_back(inScope, o.components.size());
             o.components.push_back({});
             target = &o.components.back();
             target->type = type;
-            target->origin = {file, ptr, scope};
+            target->origin = {m_level.texts(file), ptr, inScope};
         }
+        const size_t entry = target->entries.size();
+        target->entries.push_back({m_level.texts(file), ptr, inScope});
         for (auto it = c.begin(); it != c.end(); ++it) {
             const std::string& key = it.key();
             const std::string fptr = ptr + "/" + escapePointer(key);
@@ -566,8 +608,7 @@ private:
                 err(file, fptr, "unknown field " + quotedText(key) + " of " + typeName + "; its fields: " + (valid.empty() ? "none" : valid) + ", enabled");
                 continue;
             }
-            target->fields[key] = it.value();
-            target->fieldFrom[key] = {file, fptr, scope};
+            target->fields[key] = {it.value(), entry};
         }
     }
 
@@ -618,7 +659,7 @@ namespace {
 /// Objects whose own position and scale are within the limits but whose place in the world is not:
 /// positions add up and scales multiply down the hierarchy. Reported where it first happens, not
 /// again for everything below.
-void checkWorldTransforms(const PreparedLevel& level, std::vector<LevelError>& errors) {
+std::vector<glm::dmat4> checkWorldTransforms(const PreparedLevel& level, std::vector<LevelError>& errors) {
     const size_t n = level.objects.size();
     std::vector<glm::dmat4> world(n);
     std::vector<char> beyond(n, 0);
@@ -653,6 +694,7 @@ void checkWorldTransforms(const PreparedLevel& level, std::vector<LevelError>& e
             beyond[i] = 1;
         }
     }
+    return world;
 }
 
 /// The level-data checks' view of a prepared level: its components with their values read, and
@@ -662,7 +704,17 @@ public:
     Checker(const PreparedLevel& level, std::vector<LevelError>& errors, std::vector<LevelError>& warnings)
         : m_level(level), m_errors(errors), m_warnings(warnings) {}
 
-    std::vector<CheckedComponent> list;
+    std::vector<CheckedComponent> list;     // in object order
+    std::vector<glm::dmat4> worlds;         // per object
+    std::vector<size_t> firstOfObject;      // per object, its first entry in `list`; one more at the end
+
+    /// Indexes `list` by object once it is complete.
+    void index() {
+        firstOfObject.assign(m_level.objects.size() + 1, list.size());
+        for (size_t i = list.size(); i-- > 0;) firstOfObject[list[i].object] = i;
+        for (size_t o = m_level.objects.size(); o-- > 0;)
+            firstOfObject[o] = std::min(firstOfObject[o], firstOfObject[o + 1]);
+    }
 
     const std::vector<CheckedComponent>& components() const override { return list; }
     void error(const CheckedComponent& c, std::string_view field, const std::string& message) override {
@@ -678,6 +730,23 @@ public:
     bool written(const CheckedComponent& c, std::string_view field) const override {
         return desc(c).fields.count(std::string(field.substr(0, field.find('/')))) > 0;
     }
+    Mat4 world(const CheckedComponent& c) const override { return c.object < worlds.size() ? Mat4(worlds[c.object]) : Mat4(1); }
+    bool startsActive(const CheckedComponent& c) const override {
+        if (!desc(c).enabled) return false;
+        for (int o = static_cast<int>(c.object); o >= 0; o = m_level.objects[static_cast<size_t>(o)].parent)
+            if (!m_level.objects[static_cast<size_t>(o)].active) return false;
+        return true;
+    }
+    std::vector<const CheckedComponent*> lineage(const CheckedComponent& c) const override {
+        std::vector<const CheckedComponent*> out;
+        for (int o = static_cast<int>(c.object); o >= 0; o = m_level.objects[static_cast<size_t>(o)].parent)
+            for (size_t i = firstOfObject[static_cast<size_t>(o)]; i < firstOfObject[static_cast<size_t>(o) + 1]; ++i) out.push_back(&list[i]);
+        return out;
+    }
+    const Json* settings(std::string_view section) const override {
+        auto it = m_level.settings.find(std::string(section));
+        return it == m_level.settings.end() ? nullptr : &it->second.first;
+    }
 
 private:
     const CompDesc& desc(const CheckedComponent& c) const { return m_level.objects[c.object].components[c.index]; }
@@ -686,8 +755,10 @@ private:
         const size_t slash = field.find('/');
         const std::string name(field.substr(0, slash));
         const std::string rest = slash == std::string_view::npos ? "" : std::string(field.substr(slash));
-        if (auto it = cd.fieldFrom.find(name); !name.empty() && it != cd.fieldFrom.end())
-            return {it->second.file, it->second.pointer + rest, message};
+        if (!name.empty() && cd.fields.count(name)) {
+            const Origin o = cd.fieldOrigin(name);
+            return {o.file, o.pointer + rest, message};
+        }
         return {cd.origin.file, cd.origin.pointer, message};
     }
 
@@ -769,7 +840,7 @@ void prepareInto(const LevelSource& source, std::atomic<float>* progress, Prepar
                     errors.push_back({source.file, ptr, "unknown settings section " + quotedText(it.key()) + "; sections: " + (valid.empty() ? "none" : valid)});
                     continue;
                 }
-                level->settings[it.key()] = {it.value(), Origin{source.file, ptr, ""}};
+                level->settings[it.key()] = {it.value(), Origin{level->texts(source.file), ptr, level->texts("")}};
             }
         }
     }
@@ -784,7 +855,7 @@ void prepareInto(const LevelSource& source, std::atomic<float>* progress, Prepar
             for (size_t i = 0; i < objs.size(); ++i) expander.expand(objs[i], source.file, "/objects/" + std::to_string(i), "", -1);
         }
     }
-    checkWorldTransforms(*level, errors);
+    std::vector<glm::dmat4> worlds = checkWorldTransforms(*level, errors);
     setProgress(0.4f);
 
     // Check every field by reading it into a throwaway component, and every reference and asset.
@@ -812,7 +883,7 @@ void prepareInto(const LevelSource& source, std::atomic<float>* progress, Prepar
         const int target = reader.resolve(p.ref, p.scope);
         if (target < 0) {
             reader.reportAt(p, "no object with id " + quotedText(p.ref.substr(std::min<size_t>(1, p.ref.size()))) +
-                                   (p.scope.empty() ? "" : " (looked in " + quotedText(p.scope) + " and outward)"));
+                                   (p.scope.empty() ? "" : " (looked in " + quotedText(p.scope.str()) + " and outward)"));
             continue;
         }
         if (p.setComponent) {
@@ -827,6 +898,8 @@ void prepareInto(const LevelSource& source, std::atomic<float>* progress, Prepar
     }
 
     // The types' own checks of their values, then the checks across objects.
+    checker.worlds = std::move(worlds);
+    checker.index();
     for (const CheckedComponent& c : checker.list) {
         if (!c.type->check) continue;
         ComponentCheck report(checker, c);

@@ -69,7 +69,7 @@ TEST(SurfaceMaterial, ReadsEverySurfaceProperty) {
     std::string errors;
     ASSERT_TRUE(w.load(R"({"objects": [{"id": "wall", "components": [{"type": "MeshRenderer", "mesh": "cube", "castShadows": false,
         "material": {"_MainTex": "textures/halves.png", "_BumpMap": "textures/lean.png", "_BumpScale": 0.5,
-                     "_EmissionMap": "textures/flat.png", "_EmissionColor": [1, 0.5, 0], "_Tiling": [0.5, 2],
+                     "_EmissionMap": "textures/flat.png", "_EmissionColor": [1, 0.5, 0], "_Tiling": [0.5, 2], "_Offset": [0, 0.25],
                      "_Mapping": "Box", "_Roughness": 0.3, "_Cutoff": 0.4, "_Blend": "Additive", "_Billboard": true,
                      "_Surface": "wood"}}]}]})", &errors, a.dir)) << errors;
     const MeshRenderer& r = *w.get<MeshRenderer>("wall");
@@ -78,6 +78,7 @@ TEST(SurfaceMaterial, ReadsEverySurfaceProperty) {
     ASSERT_TRUE(m.normalMap() && m.emissionMap() && m.mainTexture());
     EXPECT_TRUE(m.mainTexture()->repeat) << "surface textures tile";
     EXPECT_EQ(m.tiling, Vec2(0.5f, 2));
+    EXPECT_EQ(m.offset, Vec2(0, 0.25f));
     EXPECT_EQ(m.mapping, TextureMapping::Box);
     EXPECT_FLOAT_EQ(m.roughness, 0.3f);
     EXPECT_FLOAT_EQ(m.getFloat("_BumpScale"), 0.5f);
@@ -98,6 +99,7 @@ TEST(SurfaceMaterial, BadPropertiesSayWhatIsValid) {
         {R"({"_Blend": "Multiply"})", "/_Blend: unknown value \"Multiply\"; valid: Auto (0), Additive (1)"},
         {R"({"_Tiling": [0, 1]})", "/_Tiling: [0,1] must be two numbers other than 0"},
         {R"({"_Tiling": 2})", "/_Tiling: expected [x, y]"},
+        {R"({"_Offset": [0]})", "/_Offset: expected [x, y]"},
         {R"({"_BumpMap": "textures/none.png"})", "/_BumpMap: no file \"textures/none.png\""},
         {R"({"_Surface": 3})", "/_Surface: expected a text"},
         {R"({"_Shininess": 3})", "/_Shininess: unknown material property; valid: name, _Color, _MainTex, _BumpMap"},
@@ -146,7 +148,8 @@ TEST(Flicker, WaversGentlyWithinItsStrengthAndStopsAtZero) {
     RenderWorld w;
     ASSERT_TRUE(w.load(R"({"objects": [{"id": "cam", "components": [{"type": "Camera"}]},
         {"id": "lamp", "position": [0, 2, 5], "components": [{"type": "Light", "range": 8, "flicker": 1},
-            {"type": "MeshRenderer", "mesh": "sphere", "material": {"_EmissionColor": [1, 0.8, 0.5]}}]},
+            {"type": "MeshRenderer", "mesh": "sphere", "material": {"_EmissionColor": [1, 0.8, 0.5]}}],
+         "children": [{"id": "halo", "components": [{"type": "MeshRenderer", "mesh": "quad", "material": {"_EmissionColor": [1, 1, 1]}}]}]},
         {"id": "steady", "position": [1, 2, 5], "components": [{"type": "Light", "range": 8}]}]})"));
     const Light& lamp = *w.get<Light>("lamp");
     float lo = 1, hi = 0, biggestStep = 0, last = lamp.flickerFactor(0, 1);
@@ -180,11 +183,11 @@ TEST(Flicker, WaversGentlyWithinItsStrengthAndStopsAtZero) {
     ASSERT_FALSE(plan.lights.empty());
     const LightData& l = plan.lights[0].position.x < 0.5f ? plan.lights[0] : plan.lights[1];
     EXPECT_NEAR(l.color.r, f, 1e-4f);
-    ASSERT_EQ(plan.instances.size(), 1u);
-    EXPECT_NEAR(plan.instances[0].emission.r, f, 1e-4f);
+    ASSERT_EQ(plan.instances.size(), 2u);
+    for (const DrawInstance& i : plan.instances) EXPECT_NEAR(i.emission.r, f, 1e-4f) << "the lamp's glow and its halo's";
     w.graphics->flickerStrength = 0;
     planFrame(*w.graphics, *w.get<Camera>("cam"), 1.0f, plan, dim);
-    EXPECT_FLOAT_EQ(plan.instances[0].emission.r, 1.0f);
+    for (const DrawInstance& i : plan.instances) EXPECT_FLOAT_EQ(i.emission.r, 1.0f);
 }
 
 // --- Shadows ---------------------------------------------------------------------------------------
