@@ -119,8 +119,8 @@ void Settings::applySwitch(const char* key, bool on) {
         if (look) look->invertLook = on;
         setText(invertLookTextUI, state);
     } else if (std::strcmp(key, keys::kLeftHanded) == 0) {
+        // The layout moves the look with the controls; a scene without one keeps both where they are.
         if (auto* layout = handedLayout.get()) layout->SetLeftHanded(on);
-        if (look) look->lookOnLeft = on;
         setText(leftHandedTextUI, state);
     } else if (std::strcmp(key, keys::kCaptions) == 0) {
         if (auto* c = captions.get()) c->isOn = on;

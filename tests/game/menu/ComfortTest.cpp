@@ -200,6 +200,21 @@ TEST(Pause, TheKeypadsOwnPauseButtonAndEscapeDuringAJumpScare) {
     EXPECT_EQ(w.obj("basementScare/figure"), nullptr) << "the scare ends once the game goes on";
 }
 
+// Entered from the menu, with the banner over the top of the screen, the pause panel and the settings
+// page it opens keep every control on the screen, apart and clear of the banner.
+TEST(Pause, ThePausePanelAndTheSettingsPageFitEveryScreenShapeUnderTheBanner) {
+    World w;
+    ASSERT_TRUE(test::enterTownFromTheMenu(w));
+    for (int i = 0; i < 600 && w.engine().service<Input>()->screenInsetTop() <= 0; ++i) w.step();
+    ASSERT_GT(w.engine().service<Input>()->screenInsetTop(), 0.0f) << "the banner is up";
+    for (int i = 0; i < 1200 && w.engine().pauseHeld(); ++i) w.step();  // past the interstitial, if any
+    Player(w).tap("moveHelp/close");
+    fingerTap(w, "menuButton");
+    lt::test::expectControlsOnScreenAndApart(w, "paused", 8);
+    fingerTap(w, "pauseSettings");
+    lt::test::expectControlsOnScreenAndApart(w, "the settings page", 13);
+}
+
 // --- Look --------------------------------------------------------------------------------------------
 
 TEST(Look, TheTiltHasItsOwnSensitivityAndTurnsOverWhenInverted) {

@@ -92,6 +92,21 @@ TEST_F(ShippedMenu, TheSettingsPanelStoresWhatItsControlsSetAndTheRendererFollow
     w.step();
     EXPECT_EQ(w.store().getInt("MouseSensitivity"), 8);
     EXPECT_EQ(text("settings/sensitivityValue"), "8");
+    // The tilt goes with it until its own slider is moved, and keeps its own value from then on.
+    EXPECT_EQ(text("settings/lookYValue"), "8");
+    EXPECT_EQ(w.store().getInt("LookSensitivityY", -1), -1);
+    auto slideTo = [&](const char* slider, float along) {
+        ASSERT_TRUE(w.engine().service<UiSystem>()->screenRect(*w.obj(slider), r));
+        fingers.down(2, {r.min.x + along * r.size().x, r.center().y});
+        w.step();
+        fingers.up(2);
+        w.step();
+    };
+    slideTo("settings/lookYSlider", 0.2f);
+    EXPECT_EQ(w.store().getInt("LookSensitivityY"), 3);
+    slideTo("settings/sensitivitySlider", 1.0f);
+    EXPECT_EQ(w.store().getInt("MouseSensitivity"), 10);
+    EXPECT_EQ(text("settings/lookYValue"), "3");
     tap("settings/highQuality");
     EXPECT_EQ(w.engine().service<Graphics>()->qualityLevel(), 3);
     EXPECT_EQ(w.store().getInt("graphics Settings"), 3);
