@@ -9,6 +9,7 @@ from lt_level import *
 from icons import write_icons
 from devices import write_devices
 from look import *
+from settings_page import write_settings_page
 
 ROOT=os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),"..",".."))
 
@@ -585,8 +586,10 @@ first=["Find the ten Yorbcakes","Open the old house's basement","Break the fire-
        "Fit the plug behind the store","Fit the switch lever into the switch box","Open the rail yard's key gate",
        "Cut the box open in the basement","Open the platform gate","Fit the railway part into the gap",
        "Put the lever into the train's cab"]
-pause=pause_panel(settings="canvas", extra=[
-    panel_button("settingsRestart",[0,-320],"Restart level",onClick=[call("canvas","MainMenu","Restart")])])
+pause=pause_panel(settings="settings", difficulty="pauseDifficulty", extra=[
+    panel_button("settingsRestart",[-220,-90],"Restart level",onClick=[call("canvas","MainMenu","Restart")])])
+# The settings page (the main menu's own), opened from the pause panel; game time stays still under it.
+settingsPage=inst("settings","SettingsPage",[0,0,0],overrides={"panel":{"components":[{"type":"ModalPanel","pausesGame":True}]}})
 loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#05070c"), c("ModalPanel"),
                                        c("LoadingBar", fill=ref("loadingFill","RectTransform"), label=ref("loadingText","Text"))],amax=[1,1],active=False,
            children=[text("loadingText",[0.5,0.5],[0,40],[800,100],"Loading…",fs=48),
@@ -594,7 +597,12 @@ loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#05070c"), c("ModalPan
                         children=[ui("loadingFill",[0,0],[0,0],[0,0],[c("Image", color="#e8d9a8", raycastTarget=False)],amax=[0,1],pivot=[0,0.5])])])
 cakeCounter=[text("cakeLabel",[0.5,1],[-90,-60],[220,60],"Yorbcakes",fs=30,col="#f0b0d0",align="MiddleRight"),
              text("cakeCount",[0.5,1],[70,-60],[80,60],"0",fs=34,col="#f0b0d0",align="MiddleLeft")]
-controls=hud(first, pause=pause, extra=cakeCounter, board=True, over=[loading])
+# Captions: the newest sound's line lowest, above the saving note, between the thumbs' controls.
+# Narrow enough to pass between the thumbs' controls on a 4:3 tablet in either hand's layout.
+captionLines=[ui("caption%d"%k,[0.5,0],[0,240+60*k],[640,54],[c("Image", color="#000000b0", raycastTarget=False),
+                 c("Text", text="", fontSize=30, color="#ffffff")],active=False) for k in range(3)]
+captions=o("captions",[c("Captions", lines=[ref("caption%d"%k,"Text") for k in range(3)])],children=captionLines)
+controls=hud(first, pause=pause, extra=cakeCounter+[captions], board=True, over=[settingsPage, loading])
 walking=next(x for x in controls if x["id"]=="walkingControls")["children"]
 use=next(x for x in walking if x["id"]=="use")
 use["overrides"]["button"]["components"][0]["onClick"]=[call("buttons","CheckButtonPress","Interact")]
@@ -607,9 +615,7 @@ A(o("buttons",[c("CheckButtonPress")],comment="the Use button's latch: drawers o
 # messages at 5), so that its pause, caught and won screens cover them and take their fingers; the
 # enemies' catch and scare overlays (9, 10) stay on top of it.
 A(o("canvas",[c("Canvas", sortingOrder=6),
-              c("MainMenu", loadingScreenObj="#loading"),
-              c("Settings", sensitivitySlider=ref("sensitivitySlider","Slider"), sensitivityTextUI=ref("sensitivityValue","Text"),
-                graphicsSlider=ref("graphicsSlider","Slider"), graphicsSettingsTextUI=ref("graphicsValue","Text"))],
+              c("MainMenu", loadingScreenObj="#loading")],
     layer="UI",children=controls))
 A(objectives())
 # The gadget inventory ("Bag" on the left edge): its slots show the gadgets collected so far; the
@@ -623,6 +629,13 @@ A(inst("inventory","GadgetInventory",[0,0,0],
                   # button at mid-height would reach down into it.
                   "open":{"position":[80,570,0],"components":[{"type":"RectTransform","anchorMin":[0,0],"anchorMax":[0,0]}]}}))
 A(o("uiElements",[c("UIElements", settings="#settingsPanel")]))
+A(o("pauseDifficulty",[c("PauseDifficulty", modeTextUI=ref("pauseMode","Text"), noteTextUI=ref("pauseNote","Text"), notes=[
+    "Easy: your progress is saved at every milestone and comes back at the next start; three police officers patrol once the roadworks are gone.",
+    "Medium: nothing saved comes back, every start is from the bus stop; four police officers patrol.",
+    "Hard: nothing saved comes back, every start is from the bus stop; five police officers patrol."])],
+    comment="the pause panel's difficulty: the mode in play, and the next start's"))
+# The left-handed layout: the joystick and the four action buttons change sides (the look follows).
+A(o("handedLayout",[c("HandedLayout", mirrored=["#joystick","#collect","#pick","#put","#use"])]))
 # The Bag's gadgets at work: chosen in the Bag, the lights act while Use is held, the portal door and
 # the height scaler on a press of Use.
 A(o("bagGadgets",[c("BagGadgets", beam="#bagBeam", player="#player", portalDoor=ref("portalDoor/placer","AnyWhereDoor"), tallScale=2.2)]))
@@ -641,6 +654,29 @@ for obj in objs:
     if obj["id"]=="power":
         for inner in ("switchLever","plug"): obj["overrides"][inner].setdefault("components",[]).append(dict(BACK, add=True))
 
+# Captions (shown once the player switches them on) for the sounds that tell something: who comes, what
+# opened, what broke. The interaction's and the sound cues' clips carry theirs (lt_level); the rest is
+# set on the sources here. The monster's scare fades in gently for a player who asked for reduced flashes.
+def patch(obj, part, comp):
+    parts=obj.setdefault("overrides",{})
+    parts.setdefault(part,{}).setdefault("components",[]).append(comp)
+SOURCE_CAPTIONS={"policeMain":[("steps","Footsteps"),("whistle","A police whistle"),("witchObj","An alarm shrieks: caught")],
+                 "watcher":[("witchObj","An alarm shrieks: caught")],
+                 "monster":[("monster","A bell rings"),("jumpScare","A shriek")],
+                 "parkGate":[("gateSound","A gate opens")],
+                 "stagedWalk":[("whisperSource","A door creaks")]}
+for k in range(1,5): SOURCE_CAPTIONS["police%d"%k]=SOURCE_CAPTIONS["policeMain"]
+for obj in objs:
+    for part,words in SOURCE_CAPTIONS.get(obj["id"],[]): patch(obj,part,{"type":"AudioSource","caption":words})
+    if obj["id"]=="monster": patch(obj,"jumpScare",{"type":"ScareFade","add":True})
+    if obj["id"] in ("trainSound","gateSound"):
+        next(x for x in obj["components"] if x["type"]=="AudioSource")["caption"]={"trainSound":"The train's engine runs","gateSound":"A gate slides open"}[obj["id"]]
+    # The keypad takes every finger while it is open, so it carries a pause button of its own.
+    if obj["id"]=="locker":
+        obj["overrides"].setdefault("keypad",{}).setdefault("children",[]).append(
+            ui("keypadPause",[0.5,0.5],[205,-420],[110,90],[c("Image", color="#2a3140"), c("Button", onClick=[call("/uiElements","UIElements","Settings")])],
+               children=[text("keypadPauseLabel",[0.5,0.5],[0,0],[110,90],"II",fs=36)]))
+
 level={"comment":"The town, the first level. Spawn at the bus stop (south); the chain: axe (park shed) -> fire-box glass "
                  "(station hall) -> basement key -> old house's basement -> saw -> box -> gate card -> platform gate -> "
                  "railway part (rail yard) into the gap, the lever (H3) into the train's cab; ten Yorbcakes handed in at the hall.",
@@ -650,5 +686,6 @@ level={"comment":"The town, the first level. Spawn at the bus stop (south); the 
 write_level(ROOT+"/assets/levels/Town.json", level)
 write_icons()
 write_devices()
+write_settings_page()
 for name,tpl in [("House",house_template()),("StreetLamp",lamp_template()),("Tree",tree_template()),("Train",train_template())]:
     write_template(ROOT+"/assets/templates/%s.json"%name, tpl)
