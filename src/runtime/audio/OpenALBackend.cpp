@@ -24,8 +24,10 @@ OpenALBackend::OpenALBackend(ALCdevice* device, ALCcontext* context, bool loopba
     // Each source chooses its model where OpenAL allows it (AL_EXT_source_distance_model); elsewhere
     // the fall-off is worked into the gain and OpenAL only pans.
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+#ifdef AL_SOURCE_DISTANCE_MODEL  // alext.h's; a browser's OpenAL has no such extension
     m_sourceModels = alIsExtensionPresent("AL_EXT_source_distance_model") == AL_TRUE;
     if (m_sourceModels) alEnable(AL_SOURCE_DISTANCE_MODEL);
+#endif
 }
 
 std::unique_ptr<OpenALBackend> OpenALBackend::open(std::string& error) {
