@@ -1,5 +1,6 @@
 #include "game/ads/GameAds.h"
 #include "game/ads/InternetCheck.h"
+#include "game/menu/LinkButton.h"
 #include "game/menu/LoadingBar.h"
 #include "game/menu/MainMenu.h"
 #include "game/menu/MainMenuItems.h"
@@ -21,6 +22,7 @@ void registerMenuTypes() {
     r.add<GameAds>("GameAds");
     r.add<InternetCheck>("InternetCheck");
     r.add<LoadingBar>("LoadingBar");
+    r.add<LinkButton>("LinkButton");
 }
 
 }  // namespace lt::game
