@@ -123,7 +123,7 @@ A(solid("shelterEndW",[6.1,1.3,-67],[0.2,2.6,2],"#3a4450"))
 A(solid("shelterEndE",[11.9,1.3,-67],[0.2,2.6,2],"#3a4450"))
 A(visual("shelterRoof",[9,2.7,-67],[6.4,0.15,2.4],"#2a3038"))
 A(solid("shelterBench",[9,0.25,-67.5],[4,0.5,0.6],"#5a4a3a",layer="Default"))
-A(visual("busSign",[5.5,1.6,-64],[0.1,1.6,0.1],"#808080","cylinder"))  # the cylinder is 2 m tall: a pole 3.2 m tall
+A(visual("busSign",[5.5,1.55,-64],[0.1,1.55,0.1],"#808080","cylinder"))  # the cylinder is 2 m tall: a pole 3.1 m tall, up to its board
 A(o("busSignPlate",[emissive("#204080","#102040")],position=[5.5,3.1,-64],scale=[0.6,0.6,0.05]))
 A(zone("startZone",[0,1,-64],[6,2,4],[c("ObjectiveTrigger", tType=0, whatIsObj="Find a way to get the last train running")]))
 
