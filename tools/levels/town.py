@@ -8,6 +8,7 @@ import math, os
 from lt_level import *
 from icons import write_icons
 from devices import write_devices
+from look import *
 
 ROOT=os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),"..",".."))
 
@@ -23,44 +24,44 @@ HOUSE_WALLS=["wallBack","wallLeft","wallRight","wallFrontL","wallFrontR","lintel
 def house_template():
     walls=[("wallBack",[0,1.5,3.9],[8,3,0.2]),("wallLeft",[-3.9,1.5,0],[0.2,3,8]),("wallRight",[3.9,1.5,0],[0.2,3,8]),
            ("wallFrontL",[-2.4,1.5,-3.9],[3.2,3,0.2]),("wallFrontR",[2.4,1.5,-3.9],[3.2,3,0.2]),("lintel",[0,2.6,-3.9],[1.6,0.8,0.2])]
-    win=[]
-    for n,(p,s) in enumerate([([-2.4,1.6,-4.01],[1.1,0.8,0.02]),([2.4,1.6,-4.01],[1.1,0.8,0.02]),
-                              ([-4.01,1.6,0],[0.02,0.8,1.4]),([4.01,1.6,0],[0.02,0.8,1.4]),([0,1.6,4.01],[1.4,0.8,0.02])]):
-        win.append(o("window%d"%n,[emissive("#2a2418","#4a3a1c")],position=p,scale=s))
-    return o("house",[],comment="A house: boxes and a gabled roof; the door faces local -z. Override wall colours by id.",
-        children=[solid(i,p,s,"#6a625a") for i,p,s in walls]+win+[
-            visual("floor",[0,0.01,0],[7.6,0.02,7.6],"#3a2e24"),
-            visual("ceiling",[0,3.05,0],[8.2,0.1,8.2],"#4a403a"),
-            o("roofFrame",[],position=[0,3.1,0],scale=[1,0.45,1],
-              children=[visual("roof",[0,0,0],[6.0,6.0,8.8],"#5a2a24",rotation=[0,0,45])]),
+    return o("house",[],comment="A house: plastered walls under a tiled gable roof, lit windows in frames, the door faces local -z. "
+                                "Override the walls' (and the gable's) and the roof's materials by id.",
+        children=[solid(i,p,s,"#6a625a") for i,p,s in walls]+house_windows()+house_door()+[
+            vis("gable","meshes/gable.obj",PLASTER(),[0,0,0]),
+            vis("floor","cube",WOOD("#b09880","wood"),[0,0.01,0],scale=[7.6,0.02,7.6]),
+            vis("ceiling","cube",WOOD("#8a7a6a"),[0,3.05,0],scale=[8.2,0.1,8.2]),
+            o("roofFrame",[],children=[vis("roof","meshes/roof.obj",ROOF_TILES(),[0,0,0])]),
             light("lamp",[0,2.7,0],"#ffc070",0.5,7),
-            solid("table",[2,0.4,2],[1.6,0.8,1],"#6b4f36",layer="Default")])
+            o("table",[c("MeshRenderer", mesh="cube", material=WOOD("#c0a080")),c("BoxCollider")],layer="Default",position=[2,0.4,2],scale=[1.6,0.8,1])])
 
 def lamp_template():
-    return o("lamp",[],comment="A street lamp: a post and a warm point light 3.6 m up.",
-        children=[o("post",[cube("#4a4a50","cylinder"),c("BoxCollider")],layer="Wall",position=[0,1.8,0],scale=[0.16,3.6,0.16]),
-                  o("head",[emissive("#ffe0b0","#ffd9a0"),c("Light", lightType="Point", color="#ffd9a0", intensity=1.3, range=11)],
-                    position=[0,3.65,0],scale=[0.35,0.2,0.35])])
+    parts=lamp_parts()
+    return o("lamp",[],comment="A street lamp: a cast-iron post, a lantern with a warm point light 3.65 m up that wavers a little "
+                               "(override head's Light.flicker), its halo and its buzz.",
+        children=[o("post",[c("BoxCollider")],layer="Wall",position=[0,1.8,0],scale=[0.16,3.6,0.16]),parts["post"],
+                  o("head",[parts["glass"],c("Light", lightType="Point", color="#ffd9a0", intensity=1.8, range=13, flicker=0.3)],
+                    position=[0,3.65,0],children=[parts["halo"],parts["buzz"]])])
 
 def tree_template():
-    return o("tree",[],comment="A tree: a trunk that blocks and a dark crown that does not.",
-        children=[o("trunk",[cube("#3a2a1c","cylinder"),c("BoxCollider")],layer="Wall",position=[0,1.5,0],scale=[0.4,3,0.4]),
-                  visual("crown",[0,3.8,0],[2.8,3.2,2.8],"#1c2c1c","sphere")])
+    return o("tree",[],comment="A tree: a trunk that blocks and a leafy crown that does not.",
+        children=[o("trunk",[c("MeshRenderer", mesh="meshes/tree_trunk.obj", material=BARK),c("BoxCollider")],layer="Wall",position=[0,1.5,0],scale=[0.4,3,0.4]),
+                  vis("crown","meshes/tree_crown.obj",LEAVES,[0,0,0])])
 
 def train_template():
     # Three cars along x; the locomotive's cab at the +x end. Lights off until the level is won.
+    body=lambda id,pos,scale,mesh,col: o(id,[c("MeshRenderer", mesh=mesh, material=train_livery(col)),c("BoxCollider")],layer="Wall",position=pos,scale=scale)
     cars=[]
     for n,x in enumerate([-8.5,-1.5]):
-        cars.append(solid("car%d"%n,[x,1.7,0],[6.6,2.8,2.8],"#284060"))
-        for k in range(3): cars.append(o("car%dWindow%d"%(n,k),[emissive("#101820","#000000")],position=[x-2+2*k,2.2,-1.41],scale=[1.2,0.8,0.02]))
+        cars.append(body("car%d"%n,[x,1.7,0],[6.6,2.8,2.8],"meshes/train_car.obj","#284060"))
+        for k in range(3): cars.append(o("car%dWindow%d"%(n,k),[c("MeshRenderer", mesh="cube", material=GLASS_DARK)],position=[x-2+2*k,2.2,-1.41],scale=[1.2,0.8,0.02]))
     return o("train",[],comment="The last train: two cars and the locomotive, its cab at local +x; dark windows, lamps off.",
-        children=cars+[solid("loco",[5.5,1.7,0],[7,2.8,2.8],"#3a2a2a"),
+        children=cars+[body("loco",[5.5,1.7,0],[7,2.8,2.8],"meshes/train_loco.obj","#5a2a24"),
             solid("cabRoof",[9.6,3.2,0],[1.4,0.2,2.8],"#3a2a2a"),
             solid("cabFront",[10.2,1.7,0],[0.2,2.8,2.8],"#3a2a2a"),
-            visual("cabWindow",[9.6,2.4,-1.41],[1.2,0.9,0.02],"#182028"),
+            vis("cabWindow","cube",GLASS_DARK,[9.6,2.4,-1.41],scale=[1.2,0.9,0.02]),
             o("headLamp",[emissive("#fff0c0","#fff0c0"),c("Light", lightType="Spot", color="#fff0c0", intensity=2, range=30, spotAngle=40)],
               position=[10.35,1.2,0],rotation=[0,90,0],scale=[0.4,0.4,0.1],active=False)]
-            +[visual("wheel%d"%k,[-11+2.9*k,0.45,-1.3],[0.9,0.12,0.9],"#202020","cylinder",rotation=[90,0,0]) for k in range(8)])
+            +[vis("wheel%d"%k,"meshes/train_wheel.obj",RUST("#5a5a5a",0.4),[-11+2.9*k,0.45,-1.3]) for k in range(8)])
 
 # --- Placement helpers ---------------------------------------------------------------------------
 def at(base, yaw, local):
@@ -87,8 +88,7 @@ def cake(n, pos, scale=[0.3,0.1,0.3], grab=[2.5,3,2.5]):
 
 def house(id, name, pos, yaw, wall, roof):
     return {"id":id, "name":name, "template":"House", "position":pos, "rotation":[0,yaw,0],
-            "overrides": dict({w:{"components":[{"type":"MeshRenderer","material":{"_Color":wall}}]} for w in HOUSE_WALLS},
-                              roof={"components":[{"type":"MeshRenderer","material":{"_Color":roof}}]})}
+            "overrides": house_overrides(wall, roof, brick=id in ("pizzaShop","store","h2","h5"))}
 
 objs=[]
 A=objs.append
@@ -629,6 +629,10 @@ A(o("bagGadgets",[c("BagGadgets", beam="#bagBeam", player="#player", portalDoor=
 
 # The items the puzzles need come back where they lay if they ever fall out of the town (dropped
 # through a gap, knocked off the map), so that no puzzle is lost with them.
+# The look: every surface its texture, placeholder boxes their shapes, the lamps' flicker, the sky,
+# the night's sounds (tools/levels/look.py); nothing that collides changes.
+dress(objs, lambda id: next(x for x in walk_objects(objs) if x.get("id")==id))
+
 ITEMS=["axe","saw","bmtKey","gateCard","trainPart","lever","growLight"]
 BACK=c("OutOfBounds", floor=-20)
 for obj in objs:
@@ -640,7 +644,7 @@ for obj in objs:
 level={"comment":"The town, the first level. Spawn at the bus stop (south); the chain: axe (park shed) -> fire-box glass "
                  "(station hall) -> basement key -> old house's basement -> saw -> box -> gate card -> platform gate -> "
                  "railway part (rail yard) into the gap, the lever (H3) into the train's cab; ten Yorbcakes handed in at the hall.",
-       "settings":{"render":{"ambientLight":[0.035,0.04,0.07],"fog":True,"fogMode":"Exponential","fogColor":[0.02,0.025,0.045],"fogDensity":0.035},
+       "settings":{"render":NIGHT,
                    "navigation":{"agentRadius":0.5,"agentHeight":2,"agentClimb":0.4,"cellSize":0.3,"cellHeight":0.2,"tileSize":64}},
        "objects":objs}
 write_level(ROOT+"/assets/levels/Town.json", level)

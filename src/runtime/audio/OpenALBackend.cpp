@@ -24,8 +24,12 @@ OpenALBackend::OpenALBackend(ALCdevice* device, ALCcontext* context, bool loopba
     // Each source chooses its model where OpenAL allows it (AL_EXT_source_distance_model); elsewhere
     // the fall-off is worked into the gain and OpenAL only pans.
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+#ifdef AL_SOURCE_DISTANCE_MODEL
     m_sourceModels = alIsExtensionPresent("AL_EXT_source_distance_model") == AL_TRUE;
     if (m_sourceModels) alEnable(AL_SOURCE_DISTANCE_MODEL);
+#else
+    m_sourceModels = false;  // headers without the extension (the browser's OpenAL)
+#endif
 }
 
 std::unique_ptr<OpenALBackend> OpenALBackend::open(std::string& error) {
