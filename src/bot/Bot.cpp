@@ -146,7 +146,6 @@ void Bot::loadPlanFor(const std::string& scene) {
 }
 
 void Bot::beforeEvents(Input& input, float dt) {
-    m_input = &input;
     ++m_frames;
     m_body.beginFrame(input, dt);
     if (m_done) return;
@@ -176,7 +175,6 @@ void Bot::beforeEvents(Input& input, float dt) {
         if (evade(dt)) return;
     }
     runGoal();
-    m_body.endFrame();
 }
 
 /// What takes the bot's fingers away from its goal: an ad over the screen, a caught screen, a
@@ -199,7 +197,7 @@ bool Bot::handleInterruptions() {
     if (m_frames - m_lastDismiss > 12)
         for (const std::string& id : m_plan.dismiss)
             if (m_body.onScreen(id) && m_body.tap(id)) {
-                m_lastDismiss = static_cast<double>(m_frames);
+                m_lastDismiss = m_frames;
                 if (m_options.verbose) Log::info("autoplay: waved away " + id);
                 return true;
             }
