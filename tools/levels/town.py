@@ -629,7 +629,8 @@ A(inst("inventory","GadgetInventory",[0,0,0],
                   # button at mid-height would reach down into it.
                   "open":{"position":[80,570,0],"components":[{"type":"RectTransform","anchorMin":[0,0],"anchorMax":[0,0]}]}}))
 A(o("uiElements",[c("UIElements", settings="#settingsPanel")]))
-A(o("pauseDifficulty",[c("PauseDifficulty", modeTextUI=ref("pauseMode","Text"), noteTextUI=ref("pauseNote","Text"), notes=[
+A(o("pauseDifficulty",[c("PauseDifficulty", modeTextUI=ref("pauseMode","Text"), noteTextUI=ref("pauseNote","Text"),
+    buttons=[ref("pause"+m,"Image") for m in ("Easy","Medium","Hard")], notes=[
     "Easy: your progress is saved at every milestone and comes back at the next start; three police officers patrol once the roadworks are gone.",
     "Medium: nothing saved comes back, every start is from the bus stop; four police officers patrol.",
     "Hard: nothing saved comes back, every start is from the bus stop; five police officers patrol."])],
