@@ -68,6 +68,7 @@ private:
         Vec2 backOff{0};
         int unsticks = 0;
         bool atEnd = false;
+        bool partial = false;  // the route leads only as near as the way goes
     };
 
     enum class Steer { Moving, Arrived, Replan, Stuck };
@@ -143,6 +144,8 @@ private:
     Vec3 m_bikeLast{0};
     Vec3 m_bikePrev{0};
     float m_bikeSpeed = 0;
+    float m_rideBest = 0;      // nearest the bicycle has come to where it rides (m)
+    double m_rideBestAt = 0;
     double m_bikeStillSince = 0;
     double m_bikeBackUntil = -1;
     float m_lookOffset = 0;  // degrees the view had to be tilted off the middle to rest on the target

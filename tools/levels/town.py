@@ -123,7 +123,7 @@ A(solid("shelterEndW",[6.1,1.3,-67],[0.2,2.6,2],"#3a4450"))
 A(solid("shelterEndE",[11.9,1.3,-67],[0.2,2.6,2],"#3a4450"))
 A(visual("shelterRoof",[9,2.7,-67],[6.4,0.15,2.4],"#2a3038"))
 A(solid("shelterBench",[9,0.25,-67.5],[4,0.5,0.6],"#5a4a3a",layer="Default"))
-A(visual("busSign",[5.5,1.6,-64],[0.1,3.2,0.1],"#808080","cylinder"))
+A(visual("busSign",[5.5,1.6,-64],[0.1,1.6,0.1],"#808080","cylinder"))  # the cylinder is 2 m tall: a pole 3.2 m tall
 A(o("busSignPlate",[emissive("#204080","#102040")],position=[5.5,3.1,-64],scale=[0.6,0.6,0.05]))
 A(zone("startZone",[0,1,-64],[6,2,4],[c("ObjectiveTrigger", tType=0, whatIsObj="Find a way to get the last train running")]))
 
@@ -245,7 +245,7 @@ A(o("fireBoxBack",[cube("#a01818")],position=[29.75,1.5,37],scale=[0.1,0.9,0.7])
 A(item("bmtKey","BmtKey",[29.6,1.5,37],[0.08,0.3,0.12],"#d8b040",grab=[2,1.5,3]))
 A(o("glass",[cube("#a0d0ff60"),c("BoxCollider")],tag="Interactable",position=[29.4,1.5,37],scale=[0.05,0.9,0.7]))
 A(story("fireBoxZone","FireBox","The glass needs something heavy. Find the axe.",2,[27.8,1,37],comment="checkpoint: position"))
-A(visual("clockFace",[40,5.45,29.75],[1.0,1.0,0.1],"#d0d0c0","cylinder",rotation=[90,0,0]))
+A(visual("clockFace",[40,5.45,29.75],[1.0,0.05,1.0],"#d0d0c0","cylinder",rotation=[90,0,0]))  # the cylinder is 2 m tall: a face 0.1 m thick
 # The board under the clock where the locker's four code lamps hang, each over its plate of marks.
 A(visual("codeBoard",[40,4.4,29.77],[3.4,1.5,0.04],"#2a2c30"))
 A(solid("benchHall",[44,0.25,40],[3,0.5,0.6],"#5a4a3a",layer="Default"))
@@ -293,8 +293,8 @@ POLICE=[("policeMain",[0,0,-20],[(-24,-4),(3,0),(-3,14),(4,28)]),("police1",[-22
         ("police4",[0,0,-50],[(-22,-6),(0,-8),(22,-6),(0,2)])]
 for id,pos,pts in POLICE: A(inst(id,"ChaserEnemy",pos,active=False,overrides=patrol(pts)))
 # The yard's watcher keeps to the east half of the yard: its spots lie at least 12 m from the one gap
-# in the inner fence (x = -50), so the way to the railway part is never stood in, and 8 m from where
-# the portal door's second door may open, so nobody steps out into its arms.
+# in the inner fence (x = -50), so the way to the railway part is never stood in. (The portal door's
+# second door opens outside the yard, on the station road by the key gate.)
 A(inst("watcher","ConeViewPatroller",[-36,0,39],comment="the rail yard's watcher: a threat, caught by walking into it",
        overrides={"p0":{"position":[10,0,-7]},"p1":{"position":[0,0,-6]},"p2":{"position":[12,0,8]},"p3":{"position":[5,0,-7]}}))
 # The bell monster wanders the south-east corner of the woods, 16 m and more from the shed with the
@@ -545,7 +545,7 @@ crumb.update(tag="Scalable",scale=[0.06,0.02,0.06])
 crumb["components"][1]["size"]=[3,3,3]
 crumb["components"][2].update(minSize=0.25,tooSmallText="Too small to take: grow it first",WarningText="#warningLine")
 crumb["components"].append(c("Resizable", fullScale=[0.3,0.1,0.3]))
-A(o("cakePost",[cube("#5a5a60","cylinder"),c("BoxCollider")],layer="Wall",position=[POST[0],3.15,POST[2]],scale=[0.16,6.3,0.16],
+A(o("cakePost",[cube("#5a5a60","cylinder"),c("BoxCollider", size=[1,2,1])],layer="Wall",position=[POST[0],3.15,POST[2]],scale=[0.16,3.15,0.16],
     comment="the tall post by the height scaler: its cake is out of reach from the ground"))
 A(visual("cakePostTray",[POST[0],6.32,POST[2]],[0.5,0.04,0.5],"#5a5a60","cylinder"))
 A(light("cakePostLamp",[POST[0],6.9,POST[2]],"#ffd0e0",1.4,5))

@@ -1,6 +1,7 @@
 #include "game/ads/GameAds.h"
 #include "game/ads/InternetCheck.h"
 #include "game/menu/Captions.h"
+#include "game/menu/LinkButton.h"
 #include "game/menu/LoadingBar.h"
 #include "game/menu/MainMenu.h"
 #include "game/menu/MainMenuItems.h"
@@ -28,6 +29,7 @@ void registerMenuTypes() {
     r.add<Captions>("Captions");
     r.add<ScareFade>("ScareFade");
     r.add<PauseDifficulty>("PauseDifficulty");
+    r.add<LinkButton>("LinkButton");
 }
 
 }  // namespace lt::game

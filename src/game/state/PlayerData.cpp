@@ -96,7 +96,8 @@ bool readChecked(const LevelProgress& p, const Axes& axes, Vec3 lo, Vec3 hi, con
 }  // namespace
 
 void PlayerData::start() {
-    startRoutine(SavingIcon());
+    // The saving note shows when this start writes to the store (the restore and the scale save
+    // below): "Saving…" over a fresh start, or over a mode that saves nothing, would not be true.
     // Looked up in every mode: a milestone's request to save the cake slots is answered in Medium and
     // Hard too, so that the store never keeps a half-answered request.
     objectiveManager = scene().findObjectOfType<ObjectiveManager>();
@@ -110,6 +111,7 @@ void PlayerData::start() {
     if (isUseinSave) return;
 
     LevelProgress progress(*this);
+    if (progress.getInt(keys::kSavePlayerPos) >= 1 || progress.getInt(keys::kSavePlayerScale) >= 1) startRoutine(SavingIcon());
     if (progress.getInt(keys::kSavePlayerPos) >= 1) {
         findLevelBounds();
         restorePlayerPosition();

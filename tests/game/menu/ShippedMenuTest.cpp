@@ -6,6 +6,7 @@
 #include "runtime/audio/AudioSource.h"
 #include "runtime/render/Graphics.h"
 #include "runtime/store/Store.h"
+#include "runtime/scene/Project.h"
 #include "runtime/scene/SceneManager.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Graphic.h"
@@ -116,21 +117,18 @@ TEST_F(ShippedMenu, TheSettingsPanelStoresWhatItsControlsSetAndTheRendererFollow
     EXPECT_TRUE(shown("mainPage"));
 }
 
-TEST_F(ShippedMenu, LinkButtonsOpenTheConfiguredAddressesAndExitQuits) {
-    tap("moreGames");
-    tap("madeBy");
-    tap("privacy");
-    const std::vector<std::string> expected = {"https://play.example.com/store/apps/developer?id=LastTrainStudio",
-                                               "https://video.example.com/@LastTrainStudio",
-                                               "https://lasttrain.example.com/privacy"};
-    EXPECT_EQ(w.engine().service<App>()->openedURLs(), expected);
+TEST_F(ShippedMenu, TheBuildHasNoRealAddressForItsLinksSoNoLinkButtonShowsAndExitQuits) {
+    w.step(300);  // past the logo
+    for (const char* link : {"moreGames", "madeBy", "privacy"}) EXPECT_FALSE(shown(link)) << link;
+    for (const char* setting : {"/links/moreGames", "/links/channel", "/links/privacyPolicy"})
+        EXPECT_EQ(Project::setting(setting), "") << setting << ": a placeholder address must not ship";
     tap("exit");
     EXPECT_TRUE(w.engine().quitRequested());
 }
 
 TEST_F(ShippedMenu, OnPhoneAndTabletScreensEveryPagesControlsStayOnScreenAndApart) {
     w.step(300);  // past the logo
-    lt::test::expectControlsOnScreenAndApart(w, "main page", 8);
+    lt::test::expectControlsOnScreenAndApart(w, "main page", 5);
     tap("play");
     lt::test::expectControlsOnScreenAndApart(w, "difficulties", 4);
     tap("modesBack");

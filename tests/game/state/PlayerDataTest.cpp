@@ -105,7 +105,7 @@ TEST_F(Restore, TheModeDecidesWhatIsRestoredAndWhichPoliceAreReleased) {
         EXPECT_EQ(fresh.obj("cross9")->activeSelf(), c.restores) << name;
         EXPECT_EQ(fresh.obj("player")->transform().position() == Vec3(5, 1, 7), c.restores) << name;
         EXPECT_EQ(fresh.get<PlayerData>("pd")->isUseinSave, !c.restores) << name;
-        EXPECT_TRUE(fresh.obj("saving")->activeSelf()) << name;
+        EXPECT_EQ(fresh.obj("saving")->activeSelf(), c.restores) << name << ": only a start that writes says it is saving";
         // The wipe asked for by ClearOrNot runs only where the mode restores.
         EXPECT_EQ(fresh.store().getInt("Test/PutLiver"), c.restores ? 0 : 1) << name;
     }
@@ -134,8 +134,8 @@ TEST_F(Restore, TheBoxMilestoneAloneLeavesTheSpeedAtOne) {
     EXPECT_FALSE(active("boxPart"));
 }
 
-TEST_F(Restore, TheSavingIconShowsForFiveSeconds) {
-    start("Hard");
+TEST_F(Restore, TheSavingIconShowsForFiveSecondsWhenTheStartRestores) {
+    start("Easy");
     EXPECT_TRUE(active("saving"));
     w.stepSeconds(4.9f);
     EXPECT_TRUE(active("saving"));
@@ -147,6 +147,7 @@ TEST(PlayerData, AMilestoneRequestWritesTheCakeSlotsInTheNextUpdateStep) {
     World w;
     ASSERT_TRUE(w.load(test::level(test::restoreObjects())));
     w.step();
+    EXPECT_FALSE(w.obj("saving")->activeSelf()) << "a fresh start has saved nothing";
     auto& slots = w.get<CollectMemesManager>("cakes")->YorbNoS;
     slots[3] = 3;
     slots[10] = 10;
