@@ -339,7 +339,7 @@ A(inst("shelterTv","Television",TV,yaw=180,overrides={"zone":{"layer":"Trigger"}
                             o("tvLight",[c("Light", lightType="Spot", color="#fff0d0", intensity=2.4, range=16, spotAngle=60)],
                               position=[round(-(TV_CAM[0]-_sx),3),round((TV_CAM[1]+1-_sy)/0.6,3),round(-(TV_CAM[2]-_sz),3)],
                               rotation=[0,180,0],scale=[1,round(1/0.6,4),1])]}}))
-TUTORIALS=[("moveHelp","Drag the joystick on the left to walk. Drag on the right half of the screen to look around.",-63),
+TUTORIALS=[("moveHelp","Drag the joystick to walk. Drag on the other half of the screen to look around (Settings: Left-handed swaps the sides).",-63),
            ("pickHelp","Look at an item and press Pick to carry it; press Pick again to drop it.",-57),
            ("objectiveHelp","Press Tasks (top left) to see what is still to do.",-51),
            ("interactHelp","Press Collect while you look at a door, a box, a coin or a cake to open it or take it.",-45)]
@@ -629,7 +629,8 @@ A(inst("inventory","GadgetInventory",[0,0,0],
                   # button at mid-height would reach down into it.
                   "open":{"position":[80,570,0],"components":[{"type":"RectTransform","anchorMin":[0,0],"anchorMax":[0,0]}]}}))
 A(o("uiElements",[c("UIElements", settings="#settingsPanel")]))
-A(o("pauseDifficulty",[c("PauseDifficulty", modeTextUI=ref("pauseMode","Text"), noteTextUI=ref("pauseNote","Text"), notes=[
+A(o("pauseDifficulty",[c("PauseDifficulty", modeTextUI=ref("pauseMode","Text"), noteTextUI=ref("pauseNote","Text"),
+    buttons=[ref("pause"+m,"Image") for m in ("Easy","Medium","Hard")], notes=[
     "Easy: your progress is saved at every milestone and comes back at the next start; three police officers patrol once the roadworks are gone.",
     "Medium: nothing saved comes back, every start is from the bus stop; four police officers patrol.",
     "Hard: nothing saved comes back, every start is from the bus stop; five police officers patrol."])],

@@ -8,6 +8,7 @@
 #include "runtime/scene/Describe.h"
 
 namespace lt {
+class Image;
 class Text;
 }
 
@@ -18,6 +19,8 @@ public:
     Ref<Text> modeTextUI;              ///< level data: names the mode in play (and the one chosen next)
     Ref<Text> noteTextUI;              ///< level data: what the chosen mode means
     std::array<std::string, 3> notes;  ///< level data: what Easy, Medium and Hard mean, in that order
+    std::array<Ref<Image>, 3> buttons;  ///< level data: the Easy, Medium and Hard buttons' Images; the chosen one is lit
+    Color chosenColor{0.27f, 0.38f, 0.66f, 1};  ///< level data: the colour of the chosen mode's button
 
     void start() override;
     void Easy() { choose("Easy"); }
@@ -33,6 +36,7 @@ private:
     void choose(const char* mode);
     void show();
     std::string m_inPlay;
+    std::array<Color, 3> m_normal{};  // the buttons' own colours
 };
 
 }  // namespace lt::game

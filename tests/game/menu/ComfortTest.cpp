@@ -489,8 +489,12 @@ TEST(PauseDifficulty, ThePausePanelNamesTheModeInPlayAndChoosesTheNextStartsWith
     const Text& note = *w.get<Text>("pauseNote");
     EXPECT_EQ(mode.text, "Difficulty: Easy");
     EXPECT_NE(note.text.find("saved at every milestone"), std::string::npos) << note.text;
+    const Color normal = w.get<Image>("pauseMedium")->color;
+    EXPECT_NE(w.get<Image>("pauseEasy")->color, normal) << "the chosen mode's button is lit";
     fingerTap(w, "pauseHard");
     EXPECT_EQ(w.store().getString("Mode"), "Hard");
+    EXPECT_EQ(w.get<Image>("pauseEasy")->color, normal);
+    EXPECT_NE(w.get<Image>("pauseHard")->color, normal);
     EXPECT_EQ(mode.text, "Difficulty: Easy. Next start of the level: Hard");
     EXPECT_NE(note.text.find("five police officers"), std::string::npos) << note.text;
     fingerTap(w, "settingsBack");
