@@ -139,9 +139,9 @@ def hud(first, pause=None, extra=(), board=False, over=()):
     the next scene (MainMenu.Play on the "canvas" object)."""
     lines=[]; crosses=[]
     for i in range(10):
-        y=380-80*i
-        lines.append(text("objLine%d"%i,[0.5,0.5],[0,y],[720,70],first[i],fs=30,align="MiddleLeft"))
-        crosses.append(ui("objCross%d"%i,[0.5,0.5],[0,y],[720,6],[c("Image", color="#ff5050", raycastTarget=False)],active=False))
+        y=-55-70*i
+        lines.append(text("objLine%d"%i,[0.5,1],[0,y],[720,60],first[i],fs=30,align="MiddleLeft"))
+        crosses.append(ui("objCross%d"%i,[0.5,1],[0,y],[720,6],[c("Image", color="#ff5050", raycastTarget=False)],active=False))
     return [
     # The controls for walking, in a group of their own so that a level can hide them alone (the
     # bicycle's riding pad takes their place) and keep the rest of the HUD, its pause button included.
@@ -160,9 +160,13 @@ def hud(first, pause=None, extra=(), board=False, over=()):
     ui("menuButton",[1,1],[-90,-80],[120,90],[c("Image", color="#2a3140c0"), c("Button", onClick=[call("uiElements","UIElements","Settings")])],
        children=[text("menuButtonLabel",[0.5,0.5],[0,0],[120,90],"II",fs=36)]),
     text("objectiveName",[0,1],[420,-80],[420,60],"",fs=28,align="MiddleLeft"),
-    ui("objectiveScreenHolder",[0,0.5],[-420,0],[800,900],[c("Animator", parameters=["ScreenOn"],
-        rules=[{"when":"ScreenOn","position":[440,0,0],"duration":0.35}])],
-       children=[ui("objectiveScreen",[0.5,0.5],[0,0],[800,900],[c("Image", color="#101520e0")],children=lines+crosses)]),
+    # The list slides out from the left edge below the Tasks button, clear of it, down to 40 units
+    # above the bottom (its ten lines fit a tall phone's canvas beside the banner); it covers the
+    # joystick while it is out, and a tap anywhere on it closes it.
+    ui("objectiveScreenHolder",[0,0],[-420,-50],[800,-180],[c("Animator", parameters=["ScreenOn"],
+        rules=[{"when":"ScreenOn","position":[440,-50,0],"duration":0.35}])],amax=[0,1],
+       children=[ui("objectiveScreen",[0,0],[0,0],[0,0],[c("Image", color="#101520e0"),
+                    c("Button", onClick=[call("objectives","ObjectiveManager","ObjectiveScreen")])],amax=[1,1],children=lines+crosses)]),
     text("announcement",[0.5,1],[0,-170],[1200,80],"",fs=40,col="#ffe070",active=False),
     text("messageLine",[0.5,1],[0,-250],[1200,70],"",fs=34,active=False),
     text("warningLine",[0.5,0.5],[0,120],[1200,80],"",fs=38,col="#ff6060",active=False),

@@ -343,8 +343,11 @@ TUTORIALS=[("moveHelp","Drag the joystick to walk. Drag on the other half of the
            ("pickHelp","Look at an item and press Pick to carry it; press Pick again to drop it.",-57),
            ("objectiveHelp","Press Tasks (top left) to see what is still to do.",-51),
            ("interactHelp","Press Collect while you look at a door, a box, a coin or a cake to open it or take it.",-45)]
+# The lessons draw over the HUD (its canvas is 6), so that what they teach never covers them (the task
+# list over "Press Tasks"); full-screen panels still cover them.
+LESSON_CANVAS=[{"type":"Canvas","sortingOrder":7}]
 for id,lesson,z in TUTORIALS:
-    A(inst(id,"TutorialPanel",[0,0,0],overrides={"text":{"components":[{"type":"Text","text":lesson}]}}))
+    A(inst(id,"TutorialPanel",[0,0,0],components=LESSON_CANVAS,overrides={"text":{"components":[{"type":"Text","text":lesson}]}}))
     A(inst(id+"Zone","TutorialZone",[0,1,z],layer="Trigger",components=[{"type":"TutorialTrigger","TutorialUI":"#/%s/panel"%id},{"type":"BoxCollider","size":[10,3,3]}]))
 # Lessons where the player first needs a control: Use at the drawers, the Bag at the gadgets, Door at
 # the portal door, Ride at the bicycle, Hints at the hint zones (each given once, wherever first met).
@@ -360,7 +363,7 @@ LESSONS=[("useHelp","Press Use while you look at a drawer to open it, and again 
           [([-7.5,1,6],[4,3,4])]),
          ("hintsHelp","Stuck here? Tap Hints (top right) and watch a short ad: you get help for this place.",[])]
 for id,lesson,zones in LESSONS:
-    A(inst(id,"TutorialPanel",[0,0,0],overrides={"text":{"components":[{"type":"Text","text":lesson}]}}))
+    A(inst(id,"TutorialPanel",[0,0,0],components=LESSON_CANVAS,overrides={"text":{"components":[{"type":"Text","text":lesson}]}}))
     for k,(pos,size) in enumerate(zones):
         A(inst("%sZone%d"%(id,k),"TutorialZone",pos,layer="Trigger",components=[{"type":"TutorialTrigger","TutorialUI":"#/%s/panel"%id},{"type":"BoxCollider","size":size}]))
 # Hints: each walkthrough, once earned, shows its steps and a live picture from a camera at the place
