@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "app/Bootstrap.h"
+#include "game/enemies/EnemyAi.h"
 #include "game/player/FirstPersonMobileController.h"
 #include "game/state/ProgressKeys.h"
 #include "runtime/core/Engine.h"
@@ -143,6 +144,8 @@ struct Game {
         for (const auto& [id, at] : p.release)
             if (GameObject* o = findLevelObject(scene, id)) {
                 o->transform().setPosition(at);
+                // Released where it is put, not at a distance out of the player's sight.
+                if (auto* ai = o->getComponentInChildren<game::EnemyAi>(true)) ai->startClearance = 0;
                 o->setActive(true);
             }
         if (*p.script) {

@@ -49,7 +49,6 @@ int Body::nextFinger() {
 void Body::beginFrame(Input& input, float dt) {
     m_input = &input;
     ++m_frame;
-    m_dt = dt > 0 ? dt : m_dt;
     for (int f : m_lifts) input.queueFingerUp(f);
     m_lifts.clear();
     // How far the view turned for the last drag: the feel of the look, learnt as a thumb learns it.
@@ -70,8 +69,6 @@ void Body::beginFrame(Input& input, float dt) {
     m_lastDrag = Vec2{0};
     if (m_look.id >= 0 && (m_look.liftWanted || ++m_lookIdle > 20)) stopLooking();
 }
-
-void Body::endFrame() {}
 
 // --- Senses ---------------------------------------------------------------------------------------
 
@@ -167,6 +164,23 @@ std::string Body::textOf(const std::string& id) const {
     if (const Text* t = o->getComponent<Text>()) return t->text;
     if (const Text* t = o->getComponentInChildren<Text>()) return t->text;
     return "";
+}
+
+bool Body::holding(const GameObject& o) const {
+    const GameObject* eyes = object(m_eyesId);
+    if (!eyes || !o.activeInHierarchy()) return false;
+    const Vec3 p = eyes->transform().inverseTransformPoint(o.transform().position());
+    return std::fabs(p.x) < 0.7f && p.y > -0.8f && p.y < 0.2f && p.z > 0.3f && p.z < 1.4f;
+}
+
+float Body::sizeOf(const GameObject& o) const {
+    const MeshRenderer* m = o.getComponent<MeshRenderer>();
+    if (!m) m = o.getComponentInChildren<MeshRenderer>();
+    if (!m) return 0;
+    Vec3 lo, hi;
+    m->worldBounds(lo, hi);
+    const Vec3 e = hi - lo;
+    return std::max(e.x, std::max(e.y, e.z));
 }
 
 std::optional<Color> Body::colourOf(const GameObject& o) const {

@@ -37,8 +37,6 @@ public:
     /// Called first thing every frame, before the input queue is applied: reads the screen as the
     /// last frame left it and sends the fingers' touches of the frame before.
     void beginFrame(Input& input, float dt);
-    /// Sends what the fingers did this frame.
-    void endFrame();
 
     // --- Senses ---------------------------------------------------------------------------------
     GameObject* object(const std::string& id) const;
@@ -64,6 +62,11 @@ public:
     bool onScreen(const std::string& id) const;
     /// The text an object shows, or "" when it has none.
     std::string textOf(const std::string& id) const;
+    /// Whether the object is carried: it sits in front of the eyes, low and to the right, where a
+    /// held item is seen.
+    bool holding(const GameObject& o) const;
+    /// How big something looks: the largest extent of its mesh's bounds (m), or 0 when it has none.
+    float sizeOf(const GameObject& o) const;
     /// The colour something wears: a mesh's material, a picture or a text (in that order).
     std::optional<Color> colourOf(const GameObject& o) const;
     /// Times the clip has started since the bot began (only recorded in silent runs).
@@ -112,7 +115,6 @@ private:
 
     Engine& m_engine;
     Input* m_input = nullptr;
-    float m_dt = 1.0f / 60.0f;
     std::string m_bodyId = "player", m_eyesId = "cam";
     LayerMask m_viewLayers = LayerMask::all();
     float m_reach = 4;

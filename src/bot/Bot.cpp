@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -138,7 +137,7 @@ void Bot::loadPlanFor(const std::string& scene) {
     m_body.setView(view, 4);
     m_route.setObstacles(m_plan.obstacles);
     std::vector<Threats::Chaser> chasers;
-    for (const Plan::Chaser& c : m_plan.chasers) chasers.push_back({c.id, c.keepAway, c.watchRange});
+    for (const Plan::Chaser& c : m_plan.chasers) chasers.push_back({c.id, c.keepAway, c.watchRange, c.cone});
     m_threats.setChasers(chasers);
     m_evading = false;
     m_lastPlace = Place{};
@@ -147,7 +146,6 @@ void Bot::loadPlanFor(const std::string& scene) {
 }
 
 void Bot::beforeEvents(Input& input, float dt) {
-    m_input = &input;
     ++m_frames;
     m_body.beginFrame(input, dt);
     if (m_done) return;
@@ -177,7 +175,6 @@ void Bot::beforeEvents(Input& input, float dt) {
         if (evade(dt)) return;
     }
     runGoal();
-    m_body.endFrame();
 }
 
 /// What takes the bot's fingers away from its goal: an ad over the screen, a caught screen, a
@@ -200,7 +197,7 @@ bool Bot::handleInterruptions() {
     if (m_frames - m_lastDismiss > 12)
         for (const std::string& id : m_plan.dismiss)
             if (m_body.onScreen(id) && m_body.tap(id)) {
-                m_lastDismiss = static_cast<double>(m_frames);
+                m_lastDismiss = m_frames;
                 if (m_options.verbose) Log::info("autoplay: waved away " + id);
                 return true;
             }
@@ -241,10 +238,16 @@ void Bot::runGoal() {
             ++m_goal;  // a goal of another difficulty
             return;
         }
-        if (!m_backToPlace) {
+        if (!m_resumed) {
             m_goalStarted = now;
             m_tries = 0;
+        } else if (g.until && check(*g.until)) {
+            // It was done when the bot had to make off; the next goal still starts by going back.
+            m_resumed = false;
+            nextGoal();
+            return;
         }
+        m_resumed = false;
         m_walk = Walk{};
         m_acted = false;
         m_codeStep = -1;
@@ -340,7 +343,8 @@ bool Bot::planWalk(Walk& w) {
         m_step = "no way from " + fmt(feet) + " to " + fmt(w.target);
         return false;
     }
-    m_step = std::string(s == NavMeshPathStatus::PathPartial ? "walking as near as the way goes to " : "walking to ") + fmt(w.target);
+    w.partial = s == NavMeshPathStatus::PathPartial;
+    m_step = std::string(w.partial ? "walking as near as the way goes to " : "walking to ") + fmt(w.target);
     return true;
 }
 
@@ -386,7 +390,7 @@ bool Bot::walkTo(const Place& place, float within, const std::string& carry, flo
     }
     if (!carry.empty()) {
         const GameObject* item = m_body.object(carry);
-        if (!item || glm::distance(item->transform().position(), m_body.eye()) > 2.0f) {
+        if (!item || !m_body.holding(*item)) {
             fail("lost the " + carry + " on the way, at " + describeGoal() + "; " + whereAmI());
             return false;
         }
@@ -400,9 +404,17 @@ bool Bot::walkTo(const Place& place, float within, const std::string& carry, flo
         w.backOffUntil = -1;
         w.planned = -1;
     }
-    // Plan when there is no route yet, and again now and then while chasers are about.
-    const bool chasersAbout = !m_threats.avoidance(now).empty();
-    if (w.planned < 0 || (w.corners.empty() && now - w.planned > 0.5) || (chasersAbout && now - w.planned > 1.5)) {
+    // Plan when there is no route yet, and again when a chaser comes near the way ahead (not at
+    // every step of theirs: a route that swings to and fro as they walk gets nowhere).
+    bool threatened = false;
+    if (!w.corners.empty() && !w.partial && now - w.planned > 1.5) {
+        for (size_t i = std::max<size_t>(w.next, 1); i < w.corners.size() && !threatened; ++i)
+            for (float t = 0; t <= 1.0f && !threatened; t += 0.2f)
+                threatened = m_threats.nearestTo(glm::mix(w.corners[i - 1], w.corners[i], t), now) < 7;
+        if (!threatened) w.planned = now;  // looked again: the way ahead is clear
+    }
+    // A way that does not lead all the way there is looked for again now and then: a gate opens.
+    if (w.planned < 0 || (w.corners.empty() && now - w.planned > 0.5) || threatened || (w.partial && now - w.planned > 2)) {
         const bool first = w.planned < 0;
         w.target = placePoint(place);
         w.within = within > 0 ? within : place.object.empty() ? 0.5f : 1.5f;
@@ -451,39 +463,75 @@ bool Bot::walkTo(const Place& place, float within, const std::string& carry, flo
 
 // --- Making off -----------------------------------------------------------------------------------
 
+// Where to make off to: spots round about (and the plan's hideouts) reached by a route the chasers
+// cannot cut off (at their pace, from where they are), far from them, out of their sight, and open
+// (a corner with one way out is a trap).
 void Bot::chooseRefuge() {
     const double now = m_engine.time().time;
     const Vec3 feet = m_body.feet();
     m_refugeChosen = now;
+    const std::vector<const Threats::Seen*> coming = m_threats.coming();
     std::vector<NavCostCircle> avoid;
-    for (const Threats::Seen* s : m_threats.coming()) avoid.push_back({s->position + s->velocity * 0.5f, 6, 60});
-    float best = -1e9f;
-    Walk bestWalk;
-    std::vector<Vec3> corners;
+    for (const Threats::Seen* s : coming) avoid.push_back({s->position + s->velocity * 0.5f, 6, 60});
+    std::vector<Vec3> spots;
     for (float r : {9.0f, 15.0f})
         for (int k = 0; k < 16; ++k) {
             const float a = glm::radians(22.5f * float(k));
             Vec3 spot;
-            if (!m_route.nearest(feet + Vec3{std::cos(a) * r, 0, std::sin(a) * r}, 3, spot)) continue;
-            if (m_route.plan(feet, spot, corners, avoid) != NavMeshPathStatus::PathComplete) continue;
-            const float len = Route::length(corners);
-            if (len > 2.2f * r || len < 3) continue;
-            // Along the way: how near does it pass what chases?
-            float passes = 1e9f;
-            for (size_t i = 1; i < corners.size(); ++i)
-                for (float t = 0; t <= 1.0f; t += 0.25f) passes = std::min(passes, m_threats.nearestTo(glm::mix(corners[i - 1], corners[i], t), now));
-            const float score = std::min(m_threats.nearestTo(spot, now), 25.0f) + 1.5f * std::min(passes, 8.0f) +
-                                (m_threats.hiddenFrom(m_body, spot, now) ? 6.0f : 0.0f) - 0.1f * len;
-            if (score > best) {
-                best = score;
-                bestWalk = Walk{};
-                bestWalk.target = spot;
-                bestWalk.within = 0.8f;
-                bestWalk.corners = corners;
-                bestWalk.next = corners.size() > 1 ? 1 : 0;
-                bestWalk.planned = now;
-            }
+            if (m_route.nearest(feet + Vec3{std::cos(a) * r, 0, std::sin(a) * r}, 3, spot)) spots.push_back(spot);
         }
+    const size_t ringSpots = spots.size();
+    for (const Place& p : m_plan.hideouts) {
+        Vec3 spot;
+        if ((p.point || m_body.object(p.object)) && m_route.nearest(placePoint(p), 3, spot) && flat(spot, feet) < 20) spots.push_back(spot);
+    }
+    constexpr float kMyPace = 6;  // the player's walking speed (m/s)
+    float best = -1e9f;
+    Walk bestWalk;
+    std::vector<Vec3> corners;
+    for (size_t si = 0; si < spots.size(); ++si) {
+        const Vec3& spot = spots[si];
+        const bool hideout = si >= ringSpots;
+        if (m_route.plan(feet, spot, corners, avoid) != NavMeshPathStatus::PathComplete) continue;
+        const float len = Route::length(corners);
+        const float crow = flat(feet, spot);
+        if (len < 3 || (!hideout && len > 2.2f * std::max(crow, 9.0f))) continue;
+        // Along the way, metre by metre: could a chaser be there first?
+        float margin = 1e9f;
+        float along = 0;
+        for (size_t i = 1; i < corners.size(); ++i) {
+            const float seg = glm::distance(corners[i - 1], corners[i]);
+            for (float t = 0; t <= seg; t += 1.0f) {
+                const Vec3 q = glm::mix(corners[i - 1], corners[i], seg > 0 ? t / seg : 0);
+                const float mine = (along + t) / kMyPace;
+                for (const Threats::Seen* c : coming) {
+                    const float pace = std::max(2.0f, glm::length(c->velocity));
+                    margin = std::min(margin, flat(c->position, q) - pace * mine - 1.5f);
+                }
+            }
+            along += seg;
+        }
+        // Ways out of the spot: straight walks of 8 m that stay on the map.
+        int open = 0;
+        for (int k = 0; k < 8; ++k) {
+            const float a = glm::radians(45.0f * float(k));
+            open += m_route.straight(spot, spot + Vec3{std::cos(a) * 8, 0, std::sin(a) * 8});
+        }
+        // A way a chaser can cut off is no way out.
+        const float score = std::min(m_threats.nearestTo(spot, now), 25.0f) + 2.0f * std::clamp(margin, -10.0f, 6.0f) -
+                            (margin < 0 ? 40.0f : 0.0f) +
+                            (m_threats.hiddenFrom(m_body, spot, now) ? 6.0f : 0.0f) + 3.0f * float(open) - 0.05f * len +
+                            (hideout ? 10.0f : 0.0f);
+        if (score > best) {
+            best = score;
+            bestWalk = Walk{};
+            bestWalk.target = spot;
+            bestWalk.within = 0.8f;
+            bestWalk.corners = corners;
+            bestWalk.next = corners.size() > 1 ? 1 : 0;
+            bestWalk.planned = now;
+        }
+    }
     bestWalk.stuckFrom = feet;
     bestWalk.stuckSince = now;
     m_flee = bestWalk;
@@ -507,6 +555,7 @@ bool Bot::evade(float dt) {
     if (now - m_lastDanger > 1.5) {
         m_evading = false;
         m_backToPlace = true;
+        m_resumed = true;
         m_phase = Phase::Start;
         return false;
     }
@@ -665,7 +714,10 @@ bool Bot::ride(const Goal::Ride& r) {
             if (riding) {
                 m_rideStep = 1;
                 m_rideWalk = Walk{};
-                m_bikeLast = pos;
+                m_bikeLast = m_bikePrev = pos;
+                m_bikeSpeed = 0;
+                m_rideBest = flat(pos, target);
+                m_rideBestAt = now;
                 m_bikeStillSince = now;
                 return false;
             }
@@ -677,7 +729,18 @@ bool Bot::ride(const Goal::Ride& r) {
                 return false;
             }
             m_step = "riding to " + fmt(target);
-            if (flat(pos, target) < 3) {
+            const float dt = std::max(1e-3f, m_engine.time().deltaTime);
+            m_bikeSpeed = 0.8f * m_bikeSpeed + 0.2f * flat(pos, m_bikePrev) / dt;
+            m_bikePrev = pos;
+            // No nearer for 8 s (wedged, going round in circles): get off and walk from here.
+            if (flat(pos, target) < m_rideBest - 2) {
+                m_rideBest = flat(pos, target);
+                m_rideBestAt = now;
+            }
+            const bool givingUp = now - m_rideBestAt > 8;
+            if (givingUp && m_options.verbose) Log::info("autoplay: the bicycle gets no nearer to " + fmt(target) + ": walking on");
+            // Brakes on in time: a bicycle at speed rolls on a good way (about 4 m/s² of braking).
+            if (givingUp || flat(pos, target) < 2 + m_bikeSpeed * m_bikeSpeed / 8) {
                 m_body.hold(r.pedal, false);
                 m_body.hold(r.left, false);
                 m_body.hold(r.right, false);
@@ -819,12 +882,21 @@ bool Bot::check(const Condition& c) const {
         case K::Active: return m_body.visible(c.a);
         case K::Hidden: return !m_body.visible(c.a);
         case K::Shown: return m_body.onScreen(c.a);
+        case K::Held:
+        case K::Free: {
+            const GameObject* a = m_body.object(c.a);
+            return (a && m_body.holding(*a)) == (c.kind == K::Held);
+        }
         case K::Text: return (m_body.textOf(c.a) == c.text) == (c.op == "==");
         case K::Distance: {
             const GameObject* a = m_body.object(c.a);
             const GameObject* b = m_body.object(c.b);
             if (!a || !b || !a->activeInHierarchy() || !b->activeInHierarchy()) return false;
             return compare(glm::distance(a->transform().position(), b->transform().position()), c.op, c.number);
+        }
+        case K::Size: {
+            const GameObject* a = m_body.object(c.a);
+            return a && a->activeInHierarchy() && compare(m_body.sizeOf(*a), c.op, c.number);
         }
         case K::Sound: return compare(m_body.heard(c.a), c.op, c.number);
         case K::Scene: return m_body.sceneName() == c.a;

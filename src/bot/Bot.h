@@ -67,7 +67,7 @@ private:
         double backOffUntil = -1;
         Vec2 backOff{0};
         int unsticks = 0;
-        bool atEnd = false;
+        bool partial = false;  // the route leads only as near as the way goes
     };
 
     enum class Steer { Moving, Arrived, Replan, Stuck };
@@ -114,7 +114,7 @@ private:
     double m_phaseStarted = 0;
     int m_tries = 0;
     int m_sceneFrames = 0;
-    double m_lastDismiss = -10;
+    long m_lastDismiss = -100;  // the frame a lesson was last waved away
     double m_lastAdTap = -10;
     bool m_adUp = false;
     std::string m_step;  // what the current phase is doing, for the failure message
@@ -126,7 +126,8 @@ private:
     Walk m_flee;
     Place m_lastPlace;     // the last place a goal walked to: where to go back after making off
     float m_lastWithin = -1;
-    bool m_backToPlace = false;
+    bool m_backToPlace = false;  // the next goal to start first walks back to m_lastPlace
+    bool m_resumed = false;      // the goal starting again is the one interrupted (its clock runs on)
     // Acting.
     double m_actUntil = 0;
     bool m_acted = false;
@@ -140,11 +141,14 @@ private:
     double m_rideSince = 0;
     Walk m_rideWalk;
     Vec3 m_bikeLast{0};
+    Vec3 m_bikePrev{0};
+    float m_bikeSpeed = 0;
+    float m_rideBest = 0;      // nearest the bicycle has come to where it rides (m)
+    double m_rideBestAt = 0;
     double m_bikeStillSince = 0;
     double m_bikeBackUntil = -1;
     float m_lookOffset = 0;  // degrees the view had to be tilted off the middle to rest on the target
 
-    Input* m_input = nullptr;
     long m_frames = 0;
     bool m_done = false;
     std::string m_failure;

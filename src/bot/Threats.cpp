@@ -10,7 +10,8 @@ namespace lt::bot {
 
 namespace {
 constexpr float kSightRange = 35;     // how far a chaser is made out at night (m)
-constexpr double kRemember = 20;      // seconds a chaser seen is kept in mind for routes
+constexpr double kRemember = 8;       // seconds a chaser seen is kept in mind for routes
+constexpr float kRouteRange = 30;     // chasers farther off will have moved on by the time the bot passes
 const Vec3 kChest{0, 1.2f, 0};
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
@@ -18,7 +19,7 @@ Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 
 void Threats::setChasers(const std::vector<Chaser>& chasers) {
     m_seen.clear();
-    for (const Chaser& c : chasers) m_seen.push_back(Seen{c.id, c.keepAway, c.watchRange});
+    for (const Chaser& c : chasers) m_seen.push_back(Seen{c.id, c.keepAway, c.watchRange, c.cone});
 }
 
 void Threats::update(const Body& body, double now, float dt) {
@@ -51,8 +52,12 @@ void Threats::update(const Body& body, double now, float dt) {
         if (len > 1e-3f) toMe /= len;
         const float facingMe = glm::length(s.facing) > 1e-3f ? glm::dot(glm::normalize(s.facing), toMe) : 0;
         const float closing = glm::dot(s.velocity, toMe);
+        // A chaser that sees only ahead (its lamp shows where) is passed behind its back; near, or
+        // with the player in its view (and a little more), it is coming.
+        const bool inView = s.cone <= 0 || facingMe > std::cos(glm::radians(std::min(180.0f, s.cone * 0.5f + 20)));
+        const bool near = s.distance < (s.cone > 0 ? std::min(s.keepAway, 3.0f) : s.keepAway);
         if (s.inSight)
-            s.coming = s.distance < s.keepAway || (s.distance < s.watchRange && facingMe > 0.5f && closing > 0.8f);
+            s.coming = near || (inView && s.distance < s.keepAway) || (s.distance < s.watchRange && facingMe > 0.5f && closing > 0.8f);
         else
             s.coming = now - s.seenAt < 1.5 && s.distance < s.keepAway;  // just went round a corner
     }
@@ -69,10 +74,19 @@ bool Threats::anyComing() const {
     return std::any_of(m_seen.begin(), m_seen.end(), [](const Seen& s) { return s.coming; });
 }
 
+// Round each chaser and, wider, the ground it faces: routes keep out of its sight where they can.
 std::vector<NavCostCircle> Threats::avoidance(double now) const {
     std::vector<NavCostCircle> out;
-    for (const Seen& s : m_seen)
-        if (s.seenAt >= 0 && now - s.seenAt < kRemember) out.push_back({s.position + s.velocity, 8, 30});
+    for (const Seen& s : m_seen) {
+        if (s.seenAt < 0 || now - s.seenAt >= kRemember || s.distance >= kRouteRange) continue;
+        const Vec3 at = s.position + s.velocity;
+        out.push_back({at, 6, 8});
+        if (glm::length(s.facing) > 1e-3f) {
+            const Vec3 f = glm::normalize(s.facing);
+            out.push_back({at + f * 5.0f, 3.5f, 6});
+            out.push_back({at + f * 9.5f, 4.5f, 4});
+        }
+    }
     return out;
 }
 

@@ -96,6 +96,7 @@ TEST(BotPlan, EveryShippedPlanNamesObjectsOfItsLevel) {
         for (const auto& id : p.caught) named(id, "caught screen");
         for (const auto& id : p.dismiss) named(id, "control to wave away");
         for (const auto& id : p.obstacles) named(id, "obstacle");
+        for (const auto& h : p.hideouts) named(h.object, "hideout");
         for (const auto& g : p.goals) {
             named(g.goTo.object, "place");
             named(g.lookAt, "what to look at");

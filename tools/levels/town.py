@@ -8,6 +8,8 @@ import math, os
 from lt_level import *
 from icons import write_icons
 from devices import write_devices
+from look import *
+from settings_page import write_settings_page
 
 ROOT=os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),"..",".."))
 
@@ -23,44 +25,44 @@ HOUSE_WALLS=["wallBack","wallLeft","wallRight","wallFrontL","wallFrontR","lintel
 def house_template():
     walls=[("wallBack",[0,1.5,3.9],[8,3,0.2]),("wallLeft",[-3.9,1.5,0],[0.2,3,8]),("wallRight",[3.9,1.5,0],[0.2,3,8]),
            ("wallFrontL",[-2.4,1.5,-3.9],[3.2,3,0.2]),("wallFrontR",[2.4,1.5,-3.9],[3.2,3,0.2]),("lintel",[0,2.6,-3.9],[1.6,0.8,0.2])]
-    win=[]
-    for n,(p,s) in enumerate([([-2.4,1.6,-4.01],[1.1,0.8,0.02]),([2.4,1.6,-4.01],[1.1,0.8,0.02]),
-                              ([-4.01,1.6,0],[0.02,0.8,1.4]),([4.01,1.6,0],[0.02,0.8,1.4]),([0,1.6,4.01],[1.4,0.8,0.02])]):
-        win.append(o("window%d"%n,[emissive("#2a2418","#4a3a1c")],position=p,scale=s))
-    return o("house",[],comment="A house: boxes and a gabled roof; the door faces local -z. Override wall colours by id.",
-        children=[solid(i,p,s,"#6a625a") for i,p,s in walls]+win+[
-            visual("floor",[0,0.01,0],[7.6,0.02,7.6],"#3a2e24"),
-            visual("ceiling",[0,3.05,0],[8.2,0.1,8.2],"#4a403a"),
-            o("roofFrame",[],position=[0,3.1,0],scale=[1,0.45,1],
-              children=[visual("roof",[0,0,0],[6.0,6.0,8.8],"#5a2a24",rotation=[0,0,45])]),
+    return o("house",[],comment="A house: plastered walls under a tiled gable roof, lit windows in frames, the door faces local -z. "
+                                "Override the walls' (and the gable's) and the roof's materials by id.",
+        children=[solid(i,p,s,"#6a625a") for i,p,s in walls]+house_windows()+house_door()+[
+            vis("gable","meshes/gable.obj",PLASTER(),[0,0,0]),
+            vis("floor","cube",WOOD("#b09880","wood"),[0,0.01,0],scale=[7.6,0.02,7.6]),
+            vis("ceiling","cube",WOOD("#8a7a6a"),[0,3.05,0],scale=[8.2,0.1,8.2]),
+            o("roofFrame",[],children=[vis("roof","meshes/roof.obj",ROOF_TILES(),[0,0,0])]),
             light("lamp",[0,2.7,0],"#ffc070",0.5,7),
-            solid("table",[2,0.4,2],[1.6,0.8,1],"#6b4f36",layer="Default")])
+            o("table",[c("MeshRenderer", mesh="cube", material=WOOD("#c0a080")),c("BoxCollider")],layer="Default",position=[2,0.4,2],scale=[1.6,0.8,1])])
 
 def lamp_template():
-    return o("lamp",[],comment="A street lamp: a post and a warm point light 3.6 m up.",
-        children=[o("post",[cube("#4a4a50","cylinder"),c("BoxCollider")],layer="Wall",position=[0,1.8,0],scale=[0.16,3.6,0.16]),
-                  o("head",[emissive("#ffe0b0","#ffd9a0"),c("Light", lightType="Point", color="#ffd9a0", intensity=1.3, range=11)],
-                    position=[0,3.65,0],scale=[0.35,0.2,0.35])])
+    parts=lamp_parts()
+    return o("lamp",[],comment="A street lamp: a cast-iron post, a lantern with a warm point light 3.65 m up that wavers a little "
+                               "(override head's Light.flicker), its halo and its buzz.",
+        children=[o("post",[c("BoxCollider")],layer="Wall",position=[0,1.8,0],scale=[0.16,3.6,0.16]),parts["post"],
+                  o("head",[parts["glass"],c("Light", lightType="Point", color="#ffd9a0", intensity=1.8, range=13, flicker=0.3)],
+                    position=[0,3.65,0],children=[parts["halo"],parts["buzz"]])])
 
 def tree_template():
-    return o("tree",[],comment="A tree: a trunk that blocks and a dark crown that does not.",
-        children=[o("trunk",[cube("#3a2a1c","cylinder"),c("BoxCollider")],layer="Wall",position=[0,1.5,0],scale=[0.4,3,0.4]),
-                  visual("crown",[0,3.8,0],[2.8,3.2,2.8],"#1c2c1c","sphere")])
+    return o("tree",[],comment="A tree: a trunk that blocks and a leafy crown that does not.",
+        children=[o("trunk",[c("MeshRenderer", mesh="meshes/tree_trunk.obj", material=BARK),c("BoxCollider")],layer="Wall",position=[0,1.5,0],scale=[0.4,3,0.4]),
+                  vis("crown","meshes/tree_crown.obj",LEAVES,[0,0,0])])
 
 def train_template():
     # Three cars along x; the locomotive's cab at the +x end. Lights off until the level is won.
+    body=lambda id,pos,scale,mesh,col: o(id,[c("MeshRenderer", mesh=mesh, material=train_livery(col)),c("BoxCollider")],layer="Wall",position=pos,scale=scale)
     cars=[]
     for n,x in enumerate([-8.5,-1.5]):
-        cars.append(solid("car%d"%n,[x,1.7,0],[6.6,2.8,2.8],"#284060"))
-        for k in range(3): cars.append(o("car%dWindow%d"%(n,k),[emissive("#101820","#000000")],position=[x-2+2*k,2.2,-1.41],scale=[1.2,0.8,0.02]))
+        cars.append(body("car%d"%n,[x,1.7,0],[6.6,2.8,2.8],"meshes/train_car.obj","#284060"))
+        for k in range(3): cars.append(o("car%dWindow%d"%(n,k),[c("MeshRenderer", mesh="cube", material=GLASS_DARK)],position=[x-2+2*k,2.2,-1.41],scale=[1.2,0.8,0.02]))
     return o("train",[],comment="The last train: two cars and the locomotive, its cab at local +x; dark windows, lamps off.",
-        children=cars+[solid("loco",[5.5,1.7,0],[7,2.8,2.8],"#3a2a2a"),
+        children=cars+[body("loco",[5.5,1.7,0],[7,2.8,2.8],"meshes/train_loco.obj","#5a2a24"),
             solid("cabRoof",[9.6,3.2,0],[1.4,0.2,2.8],"#3a2a2a"),
             solid("cabFront",[10.2,1.7,0],[0.2,2.8,2.8],"#3a2a2a"),
-            visual("cabWindow",[9.6,2.4,-1.41],[1.2,0.9,0.02],"#182028"),
+            vis("cabWindow","cube",GLASS_DARK,[9.6,2.4,-1.41],scale=[1.2,0.9,0.02]),
             o("headLamp",[emissive("#fff0c0","#fff0c0"),c("Light", lightType="Spot", color="#fff0c0", intensity=2, range=30, spotAngle=40)],
               position=[10.35,1.2,0],rotation=[0,90,0],scale=[0.4,0.4,0.1],active=False)]
-            +[visual("wheel%d"%k,[-11+2.9*k,0.45,-1.3],[0.9,0.12,0.9],"#202020","cylinder",rotation=[90,0,0]) for k in range(8)])
+            +[vis("wheel%d"%k,"meshes/train_wheel.obj",RUST("#5a5a5a",0.4),[-11+2.9*k,0.45,-1.3]) for k in range(8)])
 
 # --- Placement helpers ---------------------------------------------------------------------------
 def at(base, yaw, local):
@@ -87,8 +89,7 @@ def cake(n, pos, scale=[0.3,0.1,0.3], grab=[2.5,3,2.5]):
 
 def house(id, name, pos, yaw, wall, roof):
     return {"id":id, "name":name, "template":"House", "position":pos, "rotation":[0,yaw,0],
-            "overrides": dict({w:{"components":[{"type":"MeshRenderer","material":{"_Color":wall}}]} for w in HOUSE_WALLS},
-                              roof={"components":[{"type":"MeshRenderer","material":{"_Color":roof}}]})}
+            "overrides": house_overrides(wall, roof, brick=id in ("pizzaShop","store","h2","h5"))}
 
 objs=[]
 A=objs.append
@@ -122,7 +123,7 @@ A(solid("shelterEndW",[6.1,1.3,-67],[0.2,2.6,2],"#3a4450"))
 A(solid("shelterEndE",[11.9,1.3,-67],[0.2,2.6,2],"#3a4450"))
 A(visual("shelterRoof",[9,2.7,-67],[6.4,0.15,2.4],"#2a3038"))
 A(solid("shelterBench",[9,0.25,-67.5],[4,0.5,0.6],"#5a4a3a",layer="Default"))
-A(visual("busSign",[5.5,1.6,-64],[0.1,1.6,0.1],"#808080","cylinder"))  # the cylinder is 2 m tall: a pole 3.2 m tall
+A(visual("busSign",[5.5,1.55,-64],[0.1,1.55,0.1],"#808080","cylinder"))  # the cylinder is 2 m tall: a pole 3.1 m tall, up to its board
 A(o("busSignPlate",[emissive("#204080","#102040")],position=[5.5,3.1,-64],scale=[0.6,0.6,0.05]))
 A(zone("startZone",[0,1,-64],[6,2,4],[c("ObjectiveTrigger", tType=0, whatIsObj="Find a way to get the last train running")]))
 
@@ -338,7 +339,7 @@ A(inst("shelterTv","Television",TV,yaw=180,overrides={"zone":{"layer":"Trigger"}
                             o("tvLight",[c("Light", lightType="Spot", color="#fff0d0", intensity=2.4, range=16, spotAngle=60)],
                               position=[round(-(TV_CAM[0]-_sx),3),round((TV_CAM[1]+1-_sy)/0.6,3),round(-(TV_CAM[2]-_sz),3)],
                               rotation=[0,180,0],scale=[1,round(1/0.6,4),1])]}}))
-TUTORIALS=[("moveHelp","Drag the joystick on the left to walk. Drag on the right half of the screen to look around.",-63),
+TUTORIALS=[("moveHelp","Drag the joystick to walk. Drag on the other half of the screen to look around (Settings: Left-handed swaps the sides).",-63),
            ("pickHelp","Look at an item and press Pick to carry it; press Pick again to drop it.",-57),
            ("objectiveHelp","Press Tasks (top left) to see what is still to do.",-51),
            ("interactHelp","Press Collect while you look at a door, a box, a coin or a cake to open it or take it.",-45)]
@@ -588,8 +589,10 @@ first=["Find the ten Yorbcakes","Open the old house's basement","Break the fire-
        "Fit the plug behind the store","Fit the switch lever into the switch box","Open the rail yard's key gate",
        "Cut the box open in the basement","Open the platform gate","Fit the railway part into the gap",
        "Put the lever into the train's cab"]
-pause=pause_panel(settings="canvas", extra=[
-    panel_button("settingsRestart",[0,-320],"Restart level",onClick=[call("canvas","MainMenu","Restart")])])
+pause=pause_panel(settings="settings", difficulty="pauseDifficulty", extra=[
+    panel_button("settingsRestart",[-220,-90],"Restart level",onClick=[call("canvas","MainMenu","Restart")])])
+# The settings page (the main menu's own), opened from the pause panel; game time stays still under it.
+settingsPage=inst("settings","SettingsPage",[0,0,0],overrides={"panel":{"components":[{"type":"ModalPanel","pausesGame":True}]}})
 loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#05070c"), c("ModalPanel"),
                                        c("LoadingBar", fill=ref("loadingFill","RectTransform"), label=ref("loadingText","Text"))],amax=[1,1],active=False,
            children=[text("loadingText",[0.5,0.5],[0,40],[800,100],"Loading…",fs=48),
@@ -597,7 +600,12 @@ loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#05070c"), c("ModalPan
                         children=[ui("loadingFill",[0,0],[0,0],[0,0],[c("Image", color="#e8d9a8", raycastTarget=False)],amax=[0,1],pivot=[0,0.5])])])
 cakeCounter=[text("cakeLabel",[0.5,1],[-90,-60],[220,60],"Yorbcakes",fs=30,col="#f0b0d0",align="MiddleRight"),
              text("cakeCount",[0.5,1],[70,-60],[80,60],"0",fs=34,col="#f0b0d0",align="MiddleLeft")]
-controls=hud(first, pause=pause, extra=cakeCounter, board=True, over=[loading])
+# Captions: the newest sound's line lowest, above the saving note, between the thumbs' controls.
+# Narrow enough to pass between the thumbs' controls on a 4:3 tablet in either hand's layout.
+captionLines=[ui("caption%d"%k,[0.5,0],[0,240+60*k],[640,54],[c("Image", color="#000000b0", raycastTarget=False),
+                 c("Text", text="", fontSize=30, color="#ffffff")],active=False) for k in range(3)]
+captions=o("captions",[c("Captions", lines=[ref("caption%d"%k,"Text") for k in range(3)])],children=captionLines)
+controls=hud(first, pause=pause, extra=cakeCounter+[captions], board=True, over=[settingsPage, loading])
 walking=next(x for x in controls if x["id"]=="walkingControls")["children"]
 use=next(x for x in walking if x["id"]=="use")
 use["overrides"]["button"]["components"][0]["onClick"]=[call("buttons","CheckButtonPress","Interact")]
@@ -610,9 +618,7 @@ A(o("buttons",[c("CheckButtonPress")],comment="the Use button's latch: drawers o
 # messages at 5), so that its pause, caught and won screens cover them and take their fingers; the
 # enemies' catch and scare overlays (9, 10) stay on top of it.
 A(o("canvas",[c("Canvas", sortingOrder=6),
-              c("MainMenu", loadingScreenObj="#loading"),
-              c("Settings", sensitivitySlider=ref("sensitivitySlider","Slider"), sensitivityTextUI=ref("sensitivityValue","Text"),
-                graphicsSlider=ref("graphicsSlider","Slider"), graphicsSettingsTextUI=ref("graphicsValue","Text"))],
+              c("MainMenu", loadingScreenObj="#loading")],
     layer="UI",children=controls))
 A(objectives())
 # The gadget inventory ("Bag" on the left edge): its slots show the gadgets collected so far; the
@@ -626,12 +632,24 @@ A(inst("inventory","GadgetInventory",[0,0,0],
                   # button at mid-height would reach down into it.
                   "open":{"position":[80,570,0],"components":[{"type":"RectTransform","anchorMin":[0,0],"anchorMax":[0,0]}]}}))
 A(o("uiElements",[c("UIElements", settings="#settingsPanel")]))
+A(o("pauseDifficulty",[c("PauseDifficulty", modeTextUI=ref("pauseMode","Text"), noteTextUI=ref("pauseNote","Text"),
+    buttons=[ref("pause"+m,"Image") for m in ("Easy","Medium","Hard")], notes=[
+    "Easy: your progress is saved at every milestone and comes back at the next start; three police officers patrol once the roadworks are gone.",
+    "Medium: nothing saved comes back, every start is from the bus stop; four police officers patrol.",
+    "Hard: nothing saved comes back, every start is from the bus stop; five police officers patrol."])],
+    comment="the pause panel's difficulty: the mode in play, and the next start's"))
+# The left-handed layout: the joystick and the four action buttons change sides (the look follows).
+A(o("handedLayout",[c("HandedLayout", mirrored=["#joystick","#collect","#pick","#put","#use"])]))
 # The Bag's gadgets at work: chosen in the Bag, the lights act while Use is held, the portal door and
 # the height scaler on a press of Use.
 A(o("bagGadgets",[c("BagGadgets", beam="#bagBeam", player="#player", portalDoor=ref("portalDoor/placer","AnyWhereDoor"), tallScale=2.2)]))
 
 # The items the puzzles need come back where they lay if they ever fall out of the town (dropped
 # through a gap, knocked off the map), so that no puzzle is lost with them.
+# The look: every surface its texture, placeholder boxes their shapes, the lamps' flicker, the sky,
+# the night's sounds (tools/levels/look.py); nothing that collides changes.
+dress(objs, lambda id: next(x for x in walk_objects(objs) if x.get("id")==id))
+
 ITEMS=["axe","saw","bmtKey","gateCard","trainPart","lever","growLight"]
 BACK=c("OutOfBounds", floor=-20)
 for obj in objs:
@@ -640,14 +658,38 @@ for obj in objs:
     if obj["id"]=="power":
         for inner in ("switchLever","plug"): obj["overrides"][inner].setdefault("components",[]).append(dict(BACK, add=True))
 
+# Captions (shown once the player switches them on) for the sounds that tell something: who comes, what
+# opened, what broke. The interaction's and the sound cues' clips carry theirs (lt_level); the rest is
+# set on the sources here. The monster's scare fades in gently for a player who asked for reduced flashes.
+def patch(obj, part, comp):
+    parts=obj.setdefault("overrides",{})
+    parts.setdefault(part,{}).setdefault("components",[]).append(comp)
+SOURCE_CAPTIONS={"policeMain":[("steps","Footsteps"),("whistle","A police whistle"),("witchObj","An alarm shrieks: caught")],
+                 "watcher":[("witchObj","An alarm shrieks: caught")],
+                 "monster":[("monster","A bell rings"),("jumpScare","A shriek")],
+                 "parkGate":[("gateSound","A gate opens")],
+                 "stagedWalk":[("whisperSource","A door creaks")]}
+for k in range(1,5): SOURCE_CAPTIONS["police%d"%k]=SOURCE_CAPTIONS["policeMain"]
+for obj in objs:
+    for part,words in SOURCE_CAPTIONS.get(obj["id"],[]): patch(obj,part,{"type":"AudioSource","caption":words})
+    if obj["id"]=="monster": patch(obj,"jumpScare",{"type":"ScareFade","add":True})
+    if obj["id"] in ("trainSound","gateSound"):
+        next(x for x in obj["components"] if x["type"]=="AudioSource")["caption"]={"trainSound":"The train's engine runs","gateSound":"A gate slides open"}[obj["id"]]
+    # The keypad takes every finger while it is open, so it carries a pause button of its own.
+    if obj["id"]=="locker":
+        obj["overrides"].setdefault("keypad",{}).setdefault("children",[]).append(
+            ui("keypadPause",[0.5,0.5],[205,-420],[110,90],[c("Image", color="#2a3140"), c("Button", onClick=[call("/uiElements","UIElements","Settings")])],
+               children=[text("keypadPauseLabel",[0.5,0.5],[0,0],[110,90],"II",fs=36)]))
+
 level={"comment":"The town, the first level. Spawn at the bus stop (south); the chain: axe (park shed) -> fire-box glass "
                  "(station hall) -> basement key -> old house's basement -> saw -> box -> gate card -> platform gate -> "
                  "railway part (rail yard) into the gap, the lever (H3) into the train's cab; ten Yorbcakes handed in at the hall.",
-       "settings":{"render":{"ambientLight":[0.035,0.04,0.07],"fog":True,"fogMode":"Exponential","fogColor":[0.02,0.025,0.045],"fogDensity":0.035},
+       "settings":{"render":NIGHT,
                    "navigation":{"agentRadius":0.5,"agentHeight":2,"agentClimb":0.4,"cellSize":0.3,"cellHeight":0.2,"tileSize":64}},
        "objects":objs}
 write_level(ROOT+"/assets/levels/Town.json", level)
 write_icons()
 write_devices()
+write_settings_page()
 for name,tpl in [("House",house_template()),("StreetLamp",lamp_template()),("Tree",tree_template()),("Train",train_template())]:
     write_template(ROOT+"/assets/templates/%s.json"%name, tpl)

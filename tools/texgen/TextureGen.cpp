@@ -247,11 +247,11 @@ Surface plaster() {
         const float crack = 1.0f - smoothstep(0.0f, 0.025f, k.f2 - k.f1);
         const float crackMask = smoothstep(0.55f, 0.75f, noise(u, v, 8, 43));
         Rgb col = Rgb{0.78f, 0.76f, 0.72f} * (0.78f + 0.3f * stain) * (0.93f + 0.1f * grain);
-        col = mix(col, Rgb{0.35f, 0.33f, 0.3f}, crack * crackMask * 0.7f);
+        col = mix(col, Rgb{0.45f, 0.43f, 0.4f}, crack * crackMask * 0.45f);
         // Damp running down from the top of each repeat, faint.
         col = col * (0.92f + 0.08f * noise(u * 6.0f, v * 0.5f, 4, 47));
         c.colour[c.at(x, y)] = col;
-        c.height[c.at(x, y)] = grain * 0.6f + stain * 0.3f - crack * crackMask * 0.8f;
+        c.height[c.at(x, y)] = grain * 0.6f + stain * 0.3f - crack * crackMask * 0.4f;
     });
     return {"plaster", "painted render with stains and hairline cracks; one repeat is 2 m", albedoOf(c), normalOf(c, 2.0f)};
 }

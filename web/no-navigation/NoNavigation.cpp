@@ -98,6 +98,10 @@ dtStatus dtNavMeshQuery::closestPointOnPoly(dtPolyRef, const float*, float*, boo
 dtStatus dtNavMeshQuery::findNearestPoly(const float*, const float*, const dtQueryFilter*, dtPolyRef*, float*) const {
     return DT_FAILURE;
 }
+dtStatus dtNavMeshQuery::raycast(dtPolyRef, const float*, const float*, const dtQueryFilter*, float*, float*, dtPolyRef*,
+                                 int*, const int) const {
+    return DT_FAILURE;
+}
 dtStatus dtNavMeshQuery::findStraightPath(const float*, const float*, const dtPolyRef*, const int, float*, unsigned char*,
                                           dtPolyRef*, int*, const int, const int) const {
     return DT_FAILURE;

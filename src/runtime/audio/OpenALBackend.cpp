@@ -24,8 +24,12 @@ OpenALBackend::OpenALBackend(ALCdevice* device, ALCcontext* context, bool loopba
     // Each source chooses its model where OpenAL allows it (AL_EXT_source_distance_model); elsewhere
     // the fall-off is worked into the gain and OpenAL only pans.
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+#ifdef AL_SOURCE_DISTANCE_MODEL
     m_sourceModels = alIsExtensionPresent("AL_EXT_source_distance_model") == AL_TRUE;
     if (m_sourceModels) alEnable(AL_SOURCE_DISTANCE_MODEL);
+#else
+    m_sourceModels = false;  // headers without the extension (the browser's OpenAL)
+#endif
 }
 
 std::unique_ptr<OpenALBackend> OpenALBackend::open(std::string& error) {
@@ -137,6 +141,8 @@ uint32_t OpenALBackend::start(const std::shared_ptr<const AudioClip>& clip, cons
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
     apply(source, state);
     alSourcePlay(source);
+    // Started while the game is paused: it waits, held at its start, for the game to go on.
+    if (m_paused) alSourcePause(source);
     const uint32_t id = m_next++;
     m_voices[id] = {source, clip};
     return id;
@@ -160,7 +166,18 @@ bool OpenALBackend::playing(uint32_t voice) const {
     if (it == m_voices.end()) return false;
     ALint state = AL_STOPPED;
     alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
-    return state == AL_PLAYING;
+    return state == AL_PLAYING || state == AL_PAUSED;
+}
+
+void OpenALBackend::setPaused(bool paused) {
+    if (paused == m_paused) return;
+    m_paused = paused;
+    for (const auto& [id, voice] : m_voices) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+        if (paused && state == AL_PLAYING) alSourcePause(voice.source);
+        if (!paused && state == AL_PAUSED) alSourcePlay(voice.source);
+    }
 }
 
 void OpenALBackend::advance(float) {

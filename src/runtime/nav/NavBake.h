@@ -74,6 +74,14 @@ public:
 
     dtNavMesh* navMesh() const;
     dtTileCache* tileCache() const;
+
+    /// Door areas: cuts the world box `lo`..`hi` out of the mesh from the next settle() on. Returns
+    /// the cut's handle, 0 when settings().maxObstacles boxes are cut already.
+    unsigned cutBox(Vec3 lo, Vec3 hi);
+    /// Gives a cut box's patch back from the next settle() on.
+    void uncutBox(unsigned box);
+    /// Rebuilds every tile that a box was cut from or given back to since the last call.
+    void settle();
     const NavBakeSettings& settings() const { return m_settings; }
     const GroundGrid& ground() const { return m_ground; }
     int tileCount() const { return m_tiles; }
@@ -93,5 +101,10 @@ private:
 /// Bakes `mesh` (world space). Null with `error` when the level is too large for the tile limits or
 /// Recast fails; an empty mesh gives an empty navmesh. Thread-safe.
 std::unique_ptr<BakedNavMesh> bakeNavMesh(const TriangleMesh& mesh, const NavBakeSettings& settings, std::string& error);
+
+class LevelCheck;
+/// The level check of the bake's budget: refuses a level whose static colliders would make a grid
+/// the bake cannot afford, at the widest of them, so that the validator says what the load would.
+void checkNavBakeBudget(LevelCheck& level);
 
 }  // namespace lt

@@ -131,6 +131,7 @@ uniform vec4 uFog;            // x mode (0 off, 1 linear, 2 exp, 3 exp2), y dens
 uniform vec3 uFogColor;
 uniform vec2 uMist;           // x density at the ground, y 1 / thinning height
 uniform float uDrawEnd;       // > 0: the view closes in fog by this distance
+uniform float uAdditive;      // 1: light added to what is behind (a halo) fades to nothing in fog, not to its colour
 #ifdef SHADOWS
 uniform highp sampler2DShadow uShadow0;
 uniform highp sampler2DShadow uShadow1;
@@ -239,7 +240,7 @@ void main() {
             f *= exp(-uMist.x * dist * mean);
         }
         if (uDrawEnd > 0.0) f *= clamp((uDrawEnd - dist) / (0.25 * uDrawEnd), 0.0, 1.0);
-        rgb = mix(uFogColor, rgb, clamp(f, 0.0, 1.0));
+        rgb = mix(uFogColor * (1.0 - uAdditive), rgb, clamp(f, 0.0, 1.0));
     }
     fragColor = vec4(rgb, albedo.a);
 }
@@ -818,6 +819,10 @@ void Renderer::Gpu::drawBatches(Program& p, const std::vector<DrawBatch>& batche
                 else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                 glDepthMask(GL_FALSE);
             }
+            // Glows are seen from either side (a billboard may wind either way round).
+            if (blending == BatchBlend::Additive) glDisable(GL_CULL_FACE);
+            else glEnable(GL_CULL_FACE);
+            glUniform1f((*current)["uAdditive"], blending == BatchBlend::Additive ? 1.0f : 0.0f);
         }
         // A camera never samples the texture it is drawing into.
         const bool textured = b.texture && b.texture.get() != target;
@@ -857,6 +862,8 @@ void Renderer::Gpu::drawBatches(Program& p, const std::vector<DrawBatch>& batche
     if (!depthOnly) {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glUniform1f((*current)["uAdditive"], 0.0f);
     }
 }
 

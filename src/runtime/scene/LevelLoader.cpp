@@ -8,10 +8,10 @@
 #include <set>
 #include <sstream>
 #include <tuple>
-
-#include <glm/gtc/matrix_transform.hpp>
 #include <unordered_map>
 #include <unordered_set>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "runtime/core/Engine.h"
 #include "runtime/core/Layers.h"
@@ -659,7 +659,7 @@ namespace {
 /// Objects whose own position and scale are within the limits but whose place in the world is not:
 /// positions add up and scales multiply down the hierarchy. Reported where it first happens, not
 /// again for everything below.
-void checkWorldTransforms(const PreparedLevel& level, std::vector<LevelError>& errors) {
+std::vector<glm::dmat4> checkWorldTransforms(const PreparedLevel& level, std::vector<LevelError>& errors) {
     const size_t n = level.objects.size();
     std::vector<glm::dmat4> world(n);
     std::vector<char> beyond(n, 0);
@@ -694,6 +694,7 @@ void checkWorldTransforms(const PreparedLevel& level, std::vector<LevelError>& e
             beyond[i] = 1;
         }
     }
+    return world;
 }
 
 /// The level-data checks' view of a prepared level: its components with their values read, and
@@ -703,7 +704,17 @@ public:
     Checker(const PreparedLevel& level, std::vector<LevelError>& errors, std::vector<LevelError>& warnings)
         : m_level(level), m_errors(errors), m_warnings(warnings) {}
 
-    std::vector<CheckedComponent> list;
+    std::vector<CheckedComponent> list;     // in object order
+    std::vector<glm::dmat4> worlds;         // per object
+    std::vector<size_t> firstOfObject;      // per object, its first entry in `list`; one more at the end
+
+    /// Indexes `list` by object once it is complete.
+    void index() {
+        firstOfObject.assign(m_level.objects.size() + 1, list.size());
+        for (size_t i = list.size(); i-- > 0;) firstOfObject[list[i].object] = i;
+        for (size_t o = m_level.objects.size(); o-- > 0;)
+            firstOfObject[o] = std::min(firstOfObject[o], firstOfObject[o + 1]);
+    }
 
     const std::vector<CheckedComponent>& components() const override { return list; }
     void error(const CheckedComponent& c, std::string_view field, const std::string& message) override {
@@ -718,6 +729,23 @@ public:
     }
     bool written(const CheckedComponent& c, std::string_view field) const override {
         return desc(c).fields.count(std::string(field.substr(0, field.find('/')))) > 0;
+    }
+    Mat4 world(const CheckedComponent& c) const override { return c.object < worlds.size() ? Mat4(worlds[c.object]) : Mat4(1); }
+    bool startsActive(const CheckedComponent& c) const override {
+        if (!desc(c).enabled) return false;
+        for (int o = static_cast<int>(c.object); o >= 0; o = m_level.objects[static_cast<size_t>(o)].parent)
+            if (!m_level.objects[static_cast<size_t>(o)].active) return false;
+        return true;
+    }
+    std::vector<const CheckedComponent*> lineage(const CheckedComponent& c) const override {
+        std::vector<const CheckedComponent*> out;
+        for (int o = static_cast<int>(c.object); o >= 0; o = m_level.objects[static_cast<size_t>(o)].parent)
+            for (size_t i = firstOfObject[static_cast<size_t>(o)]; i < firstOfObject[static_cast<size_t>(o) + 1]; ++i) out.push_back(&list[i]);
+        return out;
+    }
+    const Json* settings(std::string_view section) const override {
+        auto it = m_level.settings.find(std::string(section));
+        return it == m_level.settings.end() ? nullptr : &it->second.first;
     }
 
 private:
@@ -827,7 +855,7 @@ void prepareInto(const LevelSource& source, std::atomic<float>* progress, Prepar
             for (size_t i = 0; i < objs.size(); ++i) expander.expand(objs[i], source.file, "/objects/" + std::to_string(i), "", -1);
         }
     }
-    checkWorldTransforms(*level, errors);
+    std::vector<glm::dmat4> worlds = checkWorldTransforms(*level, errors);
     setProgress(0.4f);
 
     // Check every field by reading it into a throwaway component, and every reference and asset.
@@ -870,6 +898,8 @@ void prepareInto(const LevelSource& source, std::atomic<float>* progress, Prepar
     }
 
     // The types' own checks of their values, then the checks across objects.
+    checker.worlds = std::move(worlds);
+    checker.index();
     for (const CheckedComponent& c : checker.list) {
         if (!c.type->check) continue;
         ComponentCheck report(checker, c);

@@ -49,8 +49,8 @@ TEST_F(ShippedMenu, RunsThreeHundredFramesWithoutErrorsAndShowsTheMainPageAfterT
     EXPECT_TRUE(w.get<AudioSource>("music")->enabled());
     EXPECT_TRUE(shown("mainPage"));
     EXPECT_FALSE(shown("loading"));
-    EXPECT_EQ(text("graphicsValue"), "Medium");
-    EXPECT_EQ(text("sensitivityValue"), "5");
+    EXPECT_EQ(text("settings/graphicsValue"), "Medium");
+    EXPECT_EQ(text("settings/sensitivityValue"), "5");
 }
 
 TEST_F(ShippedMenu, PlayLeadsToTheDifficultiesAndADifficultyRecordsTheModeAndStartsTheFirstLevel) {
@@ -83,22 +83,37 @@ TEST_F(ShippedMenu, ControlsPageTabsAndBack) {
 
 TEST_F(ShippedMenu, TheSettingsPanelStoresWhatItsControlsSetAndTheRendererFollows) {
     tap("settingsButton");
-    ASSERT_TRUE(shown("settings"));
+    ASSERT_TRUE(shown("settings/panel"));
     // A finger three quarters along the 1-10 slider, which moves in whole steps: 7.75 gives 8.
     UiRect r;
-    ASSERT_TRUE(w.engine().service<UiSystem>()->screenRect(*w.obj("sensitivitySlider"), r));
+    ASSERT_TRUE(w.engine().service<UiSystem>()->screenRect(*w.obj("settings/sensitivitySlider"), r));
     fingers.down(1, {r.min.x + 0.75f * r.size().x, r.center().y});
     w.step();
     fingers.up(1);
     w.step();
     EXPECT_EQ(w.store().getInt("MouseSensitivity"), 8);
-    EXPECT_EQ(text("sensitivityValue"), "8");
-    tap("highQuality");
+    EXPECT_EQ(text("settings/sensitivityValue"), "8");
+    // The tilt goes with it until its own slider is moved, and keeps its own value from then on.
+    EXPECT_EQ(text("settings/lookYValue"), "8");
+    EXPECT_EQ(w.store().getInt("LookSensitivityY", -1), -1);
+    auto slideTo = [&](const char* slider, float along) {
+        ASSERT_TRUE(w.engine().service<UiSystem>()->screenRect(*w.obj(slider), r));
+        fingers.down(2, {r.min.x + along * r.size().x, r.center().y});
+        w.step();
+        fingers.up(2);
+        w.step();
+    };
+    slideTo("settings/lookYSlider", 0.2f);
+    EXPECT_EQ(w.store().getInt("LookSensitivityY"), 3);
+    slideTo("settings/sensitivitySlider", 1.0f);
+    EXPECT_EQ(w.store().getInt("MouseSensitivity"), 10);
+    EXPECT_EQ(text("settings/lookYValue"), "3");
+    tap("settings/highQuality");
     EXPECT_EQ(w.engine().service<Graphics>()->qualityLevel(), 3);
     EXPECT_EQ(w.store().getInt("graphics Settings"), 3);
-    EXPECT_EQ(text("graphicsValue"), "High");
-    tap("settingsBack");
-    EXPECT_FALSE(shown("settings"));
+    EXPECT_EQ(text("settings/graphicsValue"), "High");
+    tap("settings/back");
+    EXPECT_FALSE(shown("settings/panel"));
     EXPECT_TRUE(shown("mainPage"));
 }
 
