@@ -53,7 +53,7 @@ TEST_F(Restore, AFullSaveReplaysEveryMilestone) {
     EXPECT_EQ(player.localScale(), Vec3(0.5f));
     EXPECT_EQ(speed(), 6);
     // Line 7 rather than 6 for the box: line 6 stays open after a restore.
-    for (int n = 0; n < 10; ++n) EXPECT_EQ(crossed(n), n == 1 || n == 2 || n == 7 || n == 8 || n == 9) << "line " << n;
+    for (int n = 0; n < 10; ++n) EXPECT_EQ(crossed(n), n == 1 || n == 2 || n == 6 || n == 7 || n == 8 || n == 9) << "line " << n;
     EXPECT_EQ(w.get<Text>("announce")->text, "objective 9");
     EXPECT_FALSE(active("glass"));
     EXPECT_FALSE(active("boxPart"));
@@ -123,14 +123,14 @@ TEST_F(Restore, NothingIsRestoredWhileSavePlayerPosIsZero) {
     EXPECT_EQ(w.store().getFloat("Test/PlayerSX"), 1);  // the start step still saves the current scale
 }
 
-TEST_F(Restore, TheBoxMilestoneAloneLeavesTheSpeedAtOne) {
+TEST_F(Restore, TheBoxMilestoneAloneCrossesTheBoxsLineAndLeavesTheSpeedAtOne) {
     w.store().setInt("Test/SavePlayerPos", 1);
     w.store().setInt("Test/CardPuzzleSolve", 1);
     ASSERT_TRUE(w.load(test::level(test::restoreObjects())));
     w.step();
     EXPECT_EQ(speed(), 1);
-    EXPECT_TRUE(crossed(7));
-    EXPECT_FALSE(crossed(6));
+    EXPECT_TRUE(crossed(6)) << "the box's own line";
+    EXPECT_FALSE(crossed(7)) << "the platform gate is still shut";
     EXPECT_FALSE(active("boxPart"));
 }
 

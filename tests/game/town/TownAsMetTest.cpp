@@ -6,7 +6,9 @@
 
 #include "runtime/anim/Animator.h"
 #include "runtime/render/MeshRenderer.h"
+#include "runtime/store/Store.h"
 #include "runtime/ui/Controls.h"
+#include "runtime/ui/Graphic.h"
 #include "runtime/ui/UiSystem.h"
 #include "game/state/ObjectiveManager.h"
 #include "support/Touch.h"
@@ -131,4 +133,22 @@ TEST(TownAsMet, TheTaskListNeverHidesTheLessonAboutItAndATapOnItClosesIt) {
     EXPECT_FALSE(objectives->isObjScreenOn) << "a tap on the list closes it";
     w.stepSeconds(0.5f);
     EXPECT_TRUE(screen.reaches("objectivesButton"));
+}
+
+// Continuing a game brings its task list back as it was played: the box cut open crosses "Cut the
+// box open" (not "Open the platform gate", still shut), and the top line says nothing untrue.
+TEST(TownAsMet, AContinuedGameShowsTheTaskListAsItWasPlayed) {
+    World w;
+    Store& store = w.store();
+    store.setString("Mode", "Easy");
+    for (const char* k : {"SavePlayerPos", "BasementOpen", "CardPuzzleSolve"}) store.setInt(k, 1);
+    store.setFloat("PlayerX", -64), store.setFloat("PlayerY", -2), store.setFloat("PlayerZ", 2.5f);  // the box's checkpoint
+    for (const char* k : {"PlayerSX", "PlayerSY", "PlayerSZ"}) store.setFloat(k, 1);
+    ASSERT_TRUE(w.loadLevel("Town"));
+    w.step(3);
+    for (int line = 0; line < 10; ++line)
+        EXPECT_EQ(w.obj("objCross" + std::to_string(line))->activeSelf(), line == 1 || line == 2 || line == 6) << "line " << line;
+    EXPECT_TRUE(w.obj("platformGate")->activeInHierarchy());
+    const std::string& top = w.get<Text>("announcement")->text;
+    EXPECT_EQ(top.find("Need to find"), std::string::npos) << top;
 }
