@@ -179,14 +179,18 @@ describe('the game in a phone browser', () => {
     assert.ok(turned > 5, 'the view turned ' + turned.toFixed(1) + ' degrees');
   });
 
+  // The replays draw at the lowest quality: a replay steps one fixed frame per animation frame, and
+  // under the software renderer the page draws 15-17 frames a second at the default quality (a
+  // four-minute replay) against the replay's 60 at quality 0. The menu and the town above are drawn
+  // at the default quality.
   test('the Yard\'s replay plays to the fitted lever inside the page', async () => {
-    const code = await playReplay('./?level=Yard&replay=/extra/game/yard/yard-to-lever.replay');
+    const code = await playReplay('./?level=Yard&quality=0&replay=/extra/game/yard/yard-to-lever.replay');
     // Its last lines expect the lever fitted, "Put Liver" logged and the store's "PutLiver" = 1.
     assert.equal(code, 0, 'the replay ran every line and every expectation held');
   });
 
   test('after a reload the milestones come back from IndexedDB', async () => {
-    const code = await playReplay('./?level=Yard&replay=/extra/game/yard/yard-restored.replay');
+    const code = await playReplay('./?level=Yard&quality=0&replay=/extra/game/yard/yard-restored.replay');
     assert.equal(code, 0, 'the restored Yard has the lever in the train');
   });
 
