@@ -15,8 +15,12 @@ void ColdMachineTrigger::start() {
     objectiveManager = scene().findObjectOfType<ObjectiveManager>();
 }
 
+// The press that gives the item out says what came out (givenText) and nothing more: the frames it
+// goes on for found the machine empty, and "Coldrink Machine is Empty" took the place of the words
+// that say where the item is. A new press at the emptied machine still says it is empty.
 void ColdMachineTrigger::update() {
-    if (!pressedOn(ray, collectBtn, gameObject())) return;
+    if (!collectBtn || !collectBtn->isCollectBtnPressed) m_pressGaveItem = false;
+    if (!pressedOn(ray, collectBtn, gameObject()) || m_pressGaveItem) return;
     if (isElectricityOff) show("No electricity, Maybe check back side for Switch");
     else if (isKeyTaken) show("Coldrink Machine is Empty");
     else if (colddrinkMachineManager && colddrinkMachineManager->coinsT >= kPrice) dispense();
@@ -40,6 +44,7 @@ void ColdMachineTrigger::dispense() {
     if (turnOffObject) turnOffObject->setActive(false);
     if (eventSound && keysAudioClip) eventSound->PlayOneShot(keysAudioClip);
     isKeyTaken = true;
+    m_pressGaveItem = true;
     // What came out, and how to take it: the item is small and new to the player.
     if (!givenText.empty()) show(givenText);
 }

@@ -42,6 +42,7 @@ public:
     static void describe(Describe<ColdMachineTrigger>& d);
 
 private:
+    bool m_pressGaveItem = false;  ///< the press still held gave the item out
     void dispense();
     void show(const std::string& message);
     Routine Wait();

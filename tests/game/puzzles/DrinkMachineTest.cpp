@@ -116,14 +116,17 @@ TEST(DrinkMachine, TheMachineAnswersAfterPowerAndCoins) {
     }
 }
 
-TEST_F(PoweredMachine, AHeldPressHandsOutOneItemThenTheMachineIsEmpty) {
+TEST_F(PoweredMachine, AHeldPressHandsOutOneItemAndTheNextPressFindsTheMachineEmpty) {
     coins() = 25;
     face(kMachine);
     press(true);
     w.step();
     ASSERT_EQ(drinks().size(), 1u);
-    EXPECT_FALSE(active("machineMsg"));  // a purchase shows no message
+    EXPECT_FALSE(active("machineMsg"));  // a purchase shows no message (this machine has no givenText)
     w.step(2);
+    // The rest of the press that bought the item says nothing more: "empty" would take the place of
+    // the machine's word on what came out.
+    EXPECT_FALSE(active("machineMsg"));
     press(false);
     w.step();
     ASSERT_EQ(drinks().size(), 1u);
@@ -135,6 +138,10 @@ TEST_F(PoweredMachine, AHeldPressHandsOutOneItemThenTheMachineIsEmpty) {
     EXPECT_EQ(label("coinLabel"), "5");
     EXPECT_FALSE(active("key"));
     EXPECT_EQ(plays("bell"), 1);
+    press(true);  // a new press
+    w.step(2);
+    press(false);
+    EXPECT_EQ(drinks().size(), 1u);
     EXPECT_TRUE(active("machineMsg"));
     EXPECT_EQ(label("machineMsg"), "Coldrink Machine is Empty");
     w.stepSeconds(4.9f);

@@ -106,6 +106,7 @@ TEST_F(TemplateTest, PowerLeverAndPlugPowerTheDrinkMachineThatSellsOneDrinkForCo
 
     face(0);
     pressOnce();
+    w.step();  // the finger lifts: the next press is a new one
     pressOnce();
     int drinks = 0;
     for (GameObject* o : w.scene().roots()) drinks += o->name() == "drink" && o->activeSelf();

@@ -10,6 +10,8 @@
 #include "runtime/ui/Controls.h"
 #include "runtime/ui/Graphic.h"
 #include "runtime/ui/UiSystem.h"
+#include "game/puzzles/ColdMachineTrigger.h"
+#include "game/puzzles/ColddrinkMachineManager.h"
 #include "game/state/ObjectiveManager.h"
 #include "support/Touch.h"
 #include "runtime/physics/Collider.h"
@@ -151,4 +153,21 @@ TEST(TownAsMet, AContinuedGameShowsTheTaskListAsItWasPlayed) {
     EXPECT_TRUE(w.obj("platformGate")->activeInHierarchy());
     const std::string& top = w.get<Text>("announcement")->text;
     EXPECT_EQ(top.find("Need to find"), std::string::npos) << top;
+}
+
+// The press that buys the yard key says where the key is; held for a finger's tap, its later frames
+// used to find the machine empty and say so instead.
+TEST(TownAsMet, BuyingTheYardKeySaysWhereItIsForTheWholeTap) {
+    World w;
+    ASSERT_TRUE(w.loadLevel("Town"));
+    w.step(5);
+    auto& machine = *w.get<game::ColdMachineTrigger>("drinkMachine");
+    machine.isElectricityOff = false;  // the power wall is done (TownTest plays it)
+    w.scene().findObjectOfType<game::ColddrinkMachineManager>()->coinsT = 20;
+    test::ShippedLevelPlayer player(w);
+    player.standAndLookAt({14.8f, 14.5f}, "drinkMachine/cabinet");
+    player.hold("collect/button", 15);  // a quarter of a second
+    ASSERT_TRUE(machine.isKeyTaken);
+    const Text& line = *machine.warninigText->getComponent<Text>();
+    EXPECT_EQ(line.text, machine.givenText);
 }
