@@ -70,8 +70,13 @@ def window_glass(quarter, glow="#c88a40"):
             "_Offset": [0.5 * (quarter % 2), 0.5 * (quarter // 2)], "_Color": "#403830", "_EmissionColor": glow,
             "_Roughness": 0.1}
 
+def _flat(material):
+    """What is walked on, and the paint and kerbs on it, casts no shadow worth drawing."""
+    return "_Surface" in material or material.get("_MainTex") in ("textures/kerb.png", "textures/paint.png")
+
 def mr(mesh, material, **k):
     d = {"type": "MeshRenderer", "mesh": mesh, "material": material}
+    if _flat(material): d["castShadows"] = False
     d.update(k)
     return d
 
@@ -164,6 +169,7 @@ def _wear(o, material, mesh=None, **k):
     if r is None: return
     r["material"] = material
     if mesh: r["mesh"] = mesh
+    if _flat(material): r["castShadows"] = False
     r.update(k)
 
 # Object id (or id prefix ending in "*") → the material it wears, from its own colour.
@@ -205,6 +211,22 @@ def _look_for(id):
         if pattern.endswith("*") and id.startswith(pattern[:-1]) or pattern == id:
             return make
     return None
+
+# The station the main menu and the ending stand in (template StationBackdrop, tools/levels/ending.py).
+_STATION_LOOKS = [("ground", lambda o: GRASS), ("platform", lambda o: PLATFORM), ("platformEdge", lambda o: PAINT("#e8d040")),
+                  ("rail*", lambda o: RUST("#b0a8a0", 0.35)), ("sleeper*", lambda o: WOOD("#7a6a58")),
+                  ("fence", lambda o: railings(1.8))]
+
+def dress_station(parts):
+    """The station backdrop's surfaces, and ballast under its line."""
+    for o in walk_objects(parts):
+        for pattern, make in _STATION_LOOKS:
+            if (pattern.endswith("*") and o.get("id", "").startswith(pattern[:-1]) or pattern == o.get("id")) and _renderer(o):
+                _wear(o, make(o))
+    parts.append(vis("ballast", "cube", GRAVEL, [20, 0.01, 59.5], scale=[200, 0.02, 3.4]))
+    parts.append(vis("stationName", "cube", sign(7, "#403020"), [0, 2.4, 51.0], scale=[3.0, 0.375, 0.05]))
+    for x in (-1.3, 1.3): parts.append(vis("stationNamePost%d" % (x > 0), "cylinder", RUST("#505860", 0.5), [x, 1.2, 51.0], scale=[0.08, 1.2, 0.08]))
+    return parts
 
 def house_overrides(wall, roof, brick=False):
     """A House instance's walls (and gables) in plaster or brick of its colour, its roof's tiles."""

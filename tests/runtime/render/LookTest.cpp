@@ -258,7 +258,20 @@ TEST(Shadows, ARoofDarkensTheFloorBelowItWhereTheQualityCastsThem) {
     const auto [underHigh, openHigh] = contrast(3);
     EXPECT_GT(underLow, openLow * 6 / 10) << "no shadows at Very Low";
     EXPECT_LT(underHigh, openHigh / 2) << "the roof's shadow at High";
-    EXPECT_EQ(w.renderer->stats().shadowMaps, 2);
+    EXPECT_EQ(w.renderer->stats().shadowMaps + w.renderer->stats().shadowMapsKept, 2);
+    // While nothing moves the maps are kept, not drawn again; once the roof moves, they are redrawn
+    // within four frames and its shadow follows it.
+    w.draw();
+    EXPECT_EQ(w.renderer->stats().shadowMapsKept, 2);
+    w.obj("roof")->transform().setPosition(Vec3(40, 2, 0));
+    int redrawn = 0;
+    for (int i = 0; i < 4; ++i) {
+        w.draw();
+        redrawn += w.renderer->stats().shadowMaps;
+    }
+    EXPECT_GE(redrawn, 2);
+    const FrameCapture& f = w.draw();
+    EXPECT_GT(pixel(f, ux, uy).sum(), openHigh * 6 / 10) << "the floor under where the roof was is lit again";
 }
 
 // --- Texture mapping and normal maps ----------------------------------------------------------------
