@@ -394,6 +394,11 @@ def dress(objs, find):
             ov["bar"] = {"scale": [1, 1, 1], "components": [mr("meshes/bike_bars.obj", {"_Color": "#b0b0b0", "_Roughness": 0.3})]}
             for tyre in ("frontTyre", "rearTyre"):
                 ov[tyre] = {"rotation": [0, 0, 0], "scale": [1, 1, 1], "components": [mr("meshes/bike_wheel.obj", {"_Color": "#303030", "_Roughness": 0.5})]}
+        elif t == "KeypadLocker":  # a steel cabinet between two wooden doors
+            ov = o.setdefault("overrides", {})
+            ov.setdefault("locker", {}).setdefault("components", []).append({"type": "MeshRenderer", "material": RUST("#9098a0", 0.45)})
+            for leaf in ("leaf1", "leaf2"):
+                ov[leaf] = {"components": [{"type": "MeshRenderer", "material": dict(surface("door", "#8a6a50", 1.0, box=False, rough=0.7))}]}
         elif t == "Drawer":
             ov = o.setdefault("overrides", {})
             ov["drawer"] = {"components": [{"type": "MeshRenderer", "material": WOOD("#b09070")}]}

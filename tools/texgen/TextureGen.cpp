@@ -346,7 +346,7 @@ Surface rust() {
     c.each([&](int x, int y, float u, float v) {
         const float patches = fbm(u, v, 6, 4, 121);
         const float streak = fbm(u * 8.0f, v * 0.5f, 8, 2, 123);
-        const float rusty = smoothstep(0.5f, 0.62f, patches + 0.25f * (streak - 0.5f));
+        const float rusty = smoothstep(0.58f, 0.68f, patches + 0.25f * (streak - 0.5f));
         const float pits = fbm(u, v, 64, 2, 125);
         const Rgb paint = Rgb{0.62f, 0.63f, 0.6f} * (0.85f + 0.15f * fbm(u, v, 16, 2, 127));
         const Rgb rustCol = mix(hex(0x5a2a12), hex(0x9a4a1c), pits);
