@@ -13,6 +13,7 @@
 
 #include "app/Bootstrap.h"
 #include "app/Options.h"
+#include "app/WebPage.h"
 #include "bot/Bot.h"
 #include "game/state/ProgressKeys.h"
 #include "runtime/app/App.h"
@@ -35,8 +36,9 @@ namespace {
 
 int validateFiles(const app::Options& o, const std::string& assetsDir) {
     int bad = 0;
+    auto shared = std::make_shared<SharedAssets>();  // the files' sounds and meshes are made once
     for (const std::string& f : o.validate) {
-        const PrepareResult r = prepareLevel({assetsDir, f, {}, nullptr});
+        const PrepareResult r = prepareLevel({assetsDir, f, {}, nullptr, nullptr, shared});
         for (const LevelError& w : r.warnings)
             std::printf("%s: %s: warning: %s\n", w.file.c_str(), w.pointer.empty() ? "/" : w.pointer.c_str(), w.message.c_str());
         if (r.ok()) {
@@ -95,6 +97,9 @@ struct LogFile {
 /// good for a screenshot (drawn by Mesa through EGL), not for playing, so that case says so and
 /// offers --headless.
 bool openDisplay(const app::Options& o) {
+#ifdef __EMSCRIPTEN__
+    return true;  // a page always has its canvas
+#endif
     const char* forced = std::getenv("SDL_VIDEODRIVER");
     const bool noDisplay = !forced && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
     if (noDisplay && !o.screenshot.empty()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -122,84 +127,122 @@ bool openDisplay(const app::Options& o) {
 /// terminated, and quits when the window closes); the game pauses (no frames stepped) while the app is
 /// in the background or has lost focus; F3 switches the debug view. --frames N stops after N frames of
 /// the fixed --dt, and --screenshot writes the last frame drawn (the N-th, or the last one of a replay
-/// that ends sooner).
-int runWindowed(Engine& engine, const app::Options& o) {
-    auto* renderer = engine.service<Renderer>();
-    auto* input = engine.service<Input>();
-    auto* app = engine.service<App>();
-    auto screenSize = [&] {
-        int w = 0, h = 0;
-        renderer->window().drawableSize(w, h);
-        if (input) input->setScreenSize(w, h);
-    };
-    screenSize();
-    bool paused = false;
-    using Clock = std::chrono::steady_clock;
-    const auto started = Clock::now();
-    auto last = started;
-    long frame = 0;
-    auto paceFrom = started;  // a replay in a window: frame `paceFrame` is due at `paceFrom`
-    long paceFrame = 0;
-    while (!engine.quitRequested() && (!o.frames || frame < *o.frames)) {
+/// that ends sooner). One step() is one pass of the loop: the desktop calls it in a loop, a browser
+/// page once per animation frame (a page cannot wait, so a step that is not due yet returns at once).
+class WindowedLoop {
+public:
+    WindowedLoop(Engine& engine, const app::Options& o)
+        : m_engine(engine), m_o(o), m_renderer(engine.service<Renderer>()), m_input(engine.service<Input>()),
+          m_app(engine.service<App>()) {
+        screenSize();
+        m_started = m_last = m_paceFrom = Clock::now();
+    }
+
+    /// Handles the events and runs a frame when one is due; false once the run is over.
+    bool step() {
+        if (m_engine.quitRequested() || (m_o.frames && m_frame >= *m_o.frames)) return false;
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
-            if (input) input->handleEvent(ev);
-            if (app) app->handleEvent(ev);
+            if (m_input) m_input->handleEvent(ev);
+            if (m_app) m_app->handleEvent(ev);
             switch (ev.type) {
                 case SDL_APP_WILLENTERBACKGROUND:
-                case SDL_APP_DIDENTERBACKGROUND: paused = true; break;
-                case SDL_APP_DIDENTERFOREGROUND: paused = false; break;
+                case SDL_APP_DIDENTERBACKGROUND: m_paused = true; break;
+                case SDL_APP_DIDENTERFOREGROUND: m_paused = false; break;
                 case SDL_KEYDOWN:  // F3: the debug view (colliders, triggers, navmesh)
-                    if (ev.key.keysym.scancode == SDL_SCANCODE_F3 && !ev.key.repeat) engine.setDebugView(!engine.debugView());
+                    if (ev.key.keysym.scancode == SDL_SCANCODE_F3 && !ev.key.repeat) m_engine.setDebugView(!m_engine.debugView());
                     break;
                 case SDL_WINDOWEVENT:
                     switch (ev.window.event) {
                         case SDL_WINDOWEVENT_FOCUS_LOST:
                         case SDL_WINDOWEVENT_MINIMIZED:
-                        case SDL_WINDOWEVENT_HIDDEN: paused = true; break;
+                        case SDL_WINDOWEVENT_HIDDEN: m_paused = true; break;
                         case SDL_WINDOWEVENT_FOCUS_GAINED:
                         case SDL_WINDOWEVENT_RESTORED:
-                        case SDL_WINDOWEVENT_SHOWN: paused = false; break;
+                        case SDL_WINDOWEVENT_SHOWN: m_paused = false; break;
                         case SDL_WINDOWEVENT_SIZE_CHANGED: screenSize(); break;
                     }
                     break;
             }
         }
-        if (engine.quitRequested()) break;
+        if (m_engine.quitRequested()) return false;
         const auto now = Clock::now();
-        if (paused) {
-            last = now;  // time in the background is not game time
-            paceFrom = now;
-            paceFrame = frame;
+        if (m_paused) {
+            holdClock(now);  // time in the background is not game time
+#ifndef __EMSCRIPTEN__
             SDL_WaitEventTimeout(nullptr, 100);
-            continue;
+#endif
+            return true;
         }
         // A run of N frames steps the fixed --dt (repeatable screenshots), and so does a replay, whose
         // waits count frames: shown in a window it is held to real time. Play steps real time.
-        const bool fixedStep = o.frames || !o.replay.empty();
-        if (fixedStep && !o.frames) {
-            const auto due = paceFrom + std::chrono::duration_cast<Clock::duration>(
-                                            std::chrono::duration<double>(double(frame - paceFrame) * double(o.dt)));
+        const bool fixedStep = m_o.frames || !m_o.replay.empty();
+        if (fixedStep && !m_o.frames) {
+            const auto due = m_paceFrom + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(double(m_frame - m_paceFrame) * double(m_o.dt)));
+#ifdef __EMSCRIPTEN__
+            if (due > now) return true;  // the next animation frame comes back
+#else
             if (due > now) std::this_thread::sleep_until(due);
+#endif
         }
-        const float dt = fixedStep ? o.dt : std::chrono::duration<float>(now - last).count();
-        last = now;
-        engine.setRealtime(fixedStep ? frame * static_cast<double>(o.dt) : std::chrono::duration<double>(now - started).count());
+        const float dt = fixedStep ? m_o.dt : std::chrono::duration<float>(now - m_last).count();
+        m_last = now;
+        m_engine.setRealtime(fixedStep ? m_frame * static_cast<double>(m_o.dt)
+                                       : std::chrono::duration<double>(now - m_started).count());
         // Every frame is kept for the picture: a replay or a quit may end the run before frame N.
-        if (!o.screenshot.empty()) renderer->captureNextFrame();
-        engine.frame(dt);
-        ++frame;
+        if (!m_o.screenshot.empty()) m_renderer->captureNextFrame();
+        m_engine.frame(dt);
+        ++m_frame;
+        return true;
     }
-    if (!o.screenshot.empty()) {
-        const FrameCapture& shot = renderer->lastCapture();
+
+    /// Writes the --screenshot picture; the exit code of the loop.
+    int finish() {
+        if (m_o.screenshot.empty()) return 0;
+        const FrameCapture& shot = m_renderer->lastCapture();
         std::string err;
-        if (!writePng(o.screenshot, shot.width, shot.height, shot.rgba, err)) {
+        if (!writePng(m_o.screenshot, shot.width, shot.height, shot.rgba, err)) {
             Log::error("lasttrain: " + err);
             return 1;
         }
-        Log::info("lasttrain: wrote " + o.screenshot + " (" + std::to_string(shot.width) + "x" + std::to_string(shot.height) + ")");
+        Log::info("lasttrain: wrote " + m_o.screenshot + " (" + std::to_string(shot.width) + "x" + std::to_string(shot.height) + ")");
+        return 0;
     }
-    return 0;
+
+    /// Pauses or resumes, as a window that went to the background or came back.
+    void pause(bool on) { m_paused = on; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void screenSize() {
+        int w = 0, h = 0;
+        m_renderer->window().drawableSize(w, h);
+        if (m_input) m_input->setScreenSize(w, h);
+    }
+    void holdClock(Clock::time_point now) {
+        m_last = now;
+        m_paceFrom = now;
+        m_paceFrame = m_frame;
+    }
+
+    Engine& m_engine;
+    const app::Options& m_o;
+    Renderer* m_renderer;
+    Input* m_input;
+    App* m_app;
+    bool m_paused = false;
+    Clock::time_point m_started, m_last;
+    Clock::time_point m_paceFrom;  // a replay in a window: frame `m_paceFrame` is due at `m_paceFrom`
+    long m_paceFrame = 0;
+    long m_frame = 0;
+};
+
+int runWindowed(Engine& engine, const app::Options& o) {
+    WindowedLoop loop(engine, o);
+    while (loop.step()) {
+    }
+    return loop.finish();
 }
 
 }  // namespace
@@ -300,6 +343,16 @@ int main(int argc, char** argv) {
     };
 
     if (!o.headless) {
+#ifdef __EMSCRIPTEN__
+        // A page cannot loop: the browser calls the frames (app/WebPage.cpp) and never comes back
+        // here, so main's locals stay for them.
+        WindowedLoop loop(*engine, o);
+        app::runInPage(*engine, {[&] { return loop.step(); }, [&](bool on) { loop.pause(on); }, [&] {
+                                     const int rc = loop.finish();
+                                     engine->shutdown();
+                                     return rc ? rc : finish();
+                                 }});
+#endif
         const int rc = runWindowed(*engine, o);
         engine->shutdown();
         return rc ? rc : finish();

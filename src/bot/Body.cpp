@@ -48,6 +48,7 @@ int Body::nextFinger() {
 
 void Body::beginFrame(Input& input, float dt) {
     m_input = &input;
+    ++m_frame;
     m_dt = dt > 0 ? dt : m_dt;
     for (int f : m_lifts) input.queueFingerUp(f);
     m_lifts.clear();
@@ -166,6 +167,23 @@ std::string Body::textOf(const std::string& id) const {
     if (const Text* t = o->getComponent<Text>()) return t->text;
     if (const Text* t = o->getComponentInChildren<Text>()) return t->text;
     return "";
+}
+
+bool Body::holding(const GameObject& o) const {
+    const GameObject* eyes = object(m_eyesId);
+    if (!eyes || !o.activeInHierarchy()) return false;
+    const Vec3 p = eyes->transform().inverseTransformPoint(o.transform().position());
+    return std::fabs(p.x) < 0.7f && p.y > -0.8f && p.y < 0.2f && p.z > 0.3f && p.z < 1.4f;
+}
+
+float Body::sizeOf(const GameObject& o) const {
+    const MeshRenderer* m = o.getComponent<MeshRenderer>();
+    if (!m) m = o.getComponentInChildren<MeshRenderer>();
+    if (!m) return 0;
+    Vec3 lo, hi;
+    m->worldBounds(lo, hi);
+    const Vec3 e = hi - lo;
+    return std::max(e.x, std::max(e.y, e.z));
 }
 
 std::optional<Color> Body::colourOf(const GameObject& o) const {
@@ -290,9 +308,17 @@ void Body::stopLooking() {
     m_look.liftWanted = false;
 }
 
+bool Body::steady(const std::string& id, Vec2 at) {
+    Seen& s = m_controlsSeen[id];
+    s.still = s.frame == m_frame - 1 && glm::distance(s.at, at) < 0.5f ? s.still + 1 : 0;
+    s.at = at;
+    s.frame = m_frame;
+    return s.still >= 2;
+}
+
 bool Body::tap(const std::string& id) {
     Vec2 at;
-    if (!m_input || !shownControl(id, &at)) return false;
+    if (!m_input || !shownControl(id, &at) || !steady(id, at)) return false;
     const int f = nextFinger();
     m_input->queueFingerDown(f, at);
     m_lifts.push_back(f);
@@ -301,7 +327,7 @@ bool Body::tap(const std::string& id) {
 
 bool Body::press(const std::string& id) {
     Vec2 at;
-    if (!m_input || m_pressFinger >= 0 || !shownControl(id, &at)) return false;
+    if (!m_input || m_pressFinger >= 0 || !shownControl(id, &at) || !steady(id, at)) return false;
     m_pressFinger = 703;
     m_input->queueFingerDown(m_pressFinger, at);
     return true;
@@ -310,6 +336,29 @@ bool Body::press(const std::string& id) {
 void Body::release() {
     if (m_pressFinger >= 0 && m_input) m_input->queueFingerUp(m_pressFinger);
     m_pressFinger = -1;
+}
+
+bool Body::hold(const std::string& id, bool down) {
+    auto it = std::find_if(m_holds.begin(), m_holds.end(), [&](const auto& h) { return h.first == id; });
+    if (!down) {
+        if (it != m_holds.end()) {
+            if (m_input) m_input->queueFingerUp(it->second);
+            m_holds.erase(it);
+        }
+        return true;
+    }
+    if (it != m_holds.end()) return true;
+    Vec2 at;
+    if (!m_input || !shownControl(id, &at) || !steady(id, at)) return false;
+    int finger = 704;
+    while (std::any_of(m_holds.begin(), m_holds.end(), [&](const auto& h) { return h.second == finger; })) ++finger;
+    m_input->queueFingerDown(finger, at);
+    m_holds.emplace_back(id, finger);
+    return true;
+}
+
+void Body::releaseHolds() {
+    while (!m_holds.empty()) hold(m_holds.front().first, false);
 }
 
 bool Body::closeAd() {
@@ -327,6 +376,7 @@ void Body::liftAll() {
     stick(Vec2{0});
     stopLooking();
     release();
+    releaseHolds();
 }
 
 }  // namespace lt::bot

@@ -6,6 +6,7 @@
 // object, nothing in the game is written.
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/core/Handle.h"
@@ -63,6 +64,11 @@ public:
     bool onScreen(const std::string& id) const;
     /// The text an object shows, or "" when it has none.
     std::string textOf(const std::string& id) const;
+    /// Whether the object is carried: it sits in front of the eyes, low and to the right, where a
+    /// held item is seen.
+    bool holding(const GameObject& o) const;
+    /// How big something looks: the largest extent of its mesh's bounds (m), or 0 when it has none.
+    float sizeOf(const GameObject& o) const;
     /// The colour something wears: a mesh's material, a picture or a text (in that order).
     std::optional<Color> colourOf(const GameObject& o) const;
     /// Times the clip has started since the bot began (only recorded in silent runs).
@@ -87,6 +93,11 @@ public:
     bool press(const std::string& id);
     void release();
     bool pressing() const { return m_pressFinger >= 0; }
+    /// Keeps a finger on a control (down = true) or lifts it: several at once (the riding pad's
+    /// pedal and a steering button). False when it should go down and the control is not shown.
+    bool hold(const std::string& id, bool down);
+    /// Lifts every finger that hold() put down.
+    void releaseHolds();
     /// Taps the full-screen ad's close control; false when there is none yet.
     bool closeAd();
     /// Lifts every finger.
@@ -100,6 +111,9 @@ private:
     };
     Vec2 lookSpot() const;
     int nextFinger();
+    /// Whether a control has stood still on screen for the last few frames (a finger does not tap a
+    /// panel still sliding in).
+    bool steady(const std::string& id, Vec2 at);
 
     Engine& m_engine;
     Input* m_input = nullptr;
@@ -122,7 +136,15 @@ private:
     int m_lookIdle = 0;
     // Taps and holds.
     std::vector<int> m_lifts;  // fingers to lift at the next frame
+    struct Seen {
+        Vec2 at{0};
+        long frame = 0;
+        int still = 0;
+    };
+    std::unordered_map<std::string, Seen> m_controlsSeen;
+    long m_frame = 0;
     int m_pressFinger = -1;
+    std::vector<std::pair<std::string, int>> m_holds;  // controls held by hold(), with their fingers
 };
 
 }  // namespace lt::bot

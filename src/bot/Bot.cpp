@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -13,6 +12,7 @@
 #include "runtime/physics/Collider.h"
 #include "runtime/render/MeshRenderer.h"
 #include "runtime/ui/Controls.h"
+#include "runtime/ui/Graphic.h"
 
 namespace lt::bot {
 
@@ -116,7 +116,9 @@ void Bot::loadPlanFor(const std::string& scene) {
     m_sceneFrames = 0;
     const std::string path = (std::filesystem::path(m_options.assetsDir) / "levels" / (scene + ".goals.json")).string();
     std::string error;
-    if (!Plan::load(path, m_plan, error)) {
+    if (auto given = m_givenPlans.find(scene); given != m_givenPlans.end()) {
+        m_plan = given->second;
+    } else if (!Plan::load(path, m_plan, error)) {
         m_plan = Plan{};
         fail("no plan to play \"" + scene + "\" by: " + error);
         return;
@@ -134,8 +136,8 @@ void Bot::loadPlanFor(const std::string& scene) {
     if (m_plan.viewLayers.empty()) view = LayerMask::all();
     m_body.setView(view, 4);
     m_route.setObstacles(m_plan.obstacles);
-    std::vector<std::pair<std::string, float>> chasers;
-    for (const Plan::Chaser& c : m_plan.chasers) chasers.emplace_back(c.id, c.keepAway);
+    std::vector<Threats::Chaser> chasers;
+    for (const Plan::Chaser& c : m_plan.chasers) chasers.push_back({c.id, c.keepAway, c.watchRange});
     m_threats.setChasers(chasers);
     m_evading = false;
     m_lastPlace = Place{};
@@ -155,7 +157,9 @@ void Bot::beforeEvents(Input& input, float dt) {
     const std::string scene = m_body.sceneName();
     if (scene != m_planScene) {
         if (!m_planScene.empty() && m_goal < m_plan.goals.size()) {
-            // A level left before its goals were done: fine if what is left was the way out.
+            // The goal that was waiting for this scene is reached by its coming.
+            const Goal& g = m_plan.goals[m_goal];
+            if (g.until && g.until->kind == Condition::Kind::Scene && g.until->a == scene) nextGoal();
             if (m_options.verbose) Log::info("autoplay: \"" + m_planScene + "\" left for \"" + scene + "\"");
         }
         m_body.liftAll();
@@ -165,8 +169,12 @@ void Bot::beforeEvents(Input& input, float dt) {
     // A new scene settles (its start steps, its first layout) before fingers go down.
     if (++m_sceneFrames < 10) return;
     if (handleInterruptions()) return;
-    m_threats.update(m_body, m_engine.time().time, dt);
-    if (evade(dt)) return;
+    // On the bicycle the rider is out of reach (and the body left where it got on): no judging.
+    const bool onBike = m_goal < m_plan.goals.size() && m_plan.goals[m_goal].ride && m_phase == Phase::Act && m_rideStep > 0;
+    if (!onBike) {
+        m_threats.update(m_body, m_engine.time().time, dt);
+        if (evade(dt)) return;
+    }
     runGoal();
     m_body.endFrame();
 }
@@ -212,6 +220,7 @@ void Bot::nextGoal() {
     m_step.clear();
     m_body.stick(Vec2{0});
     m_body.release();
+    m_body.releaseHolds();
 }
 
 void Bot::runGoal() {
@@ -231,14 +240,22 @@ void Bot::runGoal() {
             ++m_goal;  // a goal of another difficulty
             return;
         }
-        if (!m_backToPlace) {
+        if (!m_resumed) {
             m_goalStarted = now;
             m_tries = 0;
+        } else if (g.until && check(*g.until)) {
+            // It was done when the bot had to make off; the next goal still starts by going back.
+            m_resumed = false;
+            nextGoal();
+            return;
         }
+        m_resumed = false;
         m_walk = Walk{};
         m_acted = false;
         m_codeStep = -1;
         m_lookTries = 0;
+        m_rideStep = 0;
+        m_rideSince = -10;
         if (!g.goTo.empty()) {
             m_lastPlace = g.goTo;
             m_lastWithin = g.within;
@@ -252,8 +269,14 @@ void Bot::runGoal() {
         fail("stuck at " + describeGoal() + " for " + std::to_string(int(g.timeout)) + " s; " + whereAmI());
         return;
     }
+    // A goal that only walks somewhere is done as soon as what it waits for shows.
+    const bool presses = !g.tap.empty() || !g.hold.empty() || g.typeCode || g.ride || !g.lookAt.empty();
+    if (g.until && !presses && m_phase == Phase::Walk && check(*g.until)) {
+        nextGoal();
+        return;
+    }
     if (m_phase == Phase::Walk) {
-        if (!walkTo(g.goTo.empty() ? m_lastPlace : g.goTo, g.goTo.empty() ? m_lastWithin : g.within, g.carry)) return;
+        if (!walkTo(g.goTo.empty() ? m_lastPlace : g.goTo, g.goTo.empty() ? m_lastWithin : g.within, g.carry, g.clearOf)) return;
         m_body.stick(Vec2{0});
         enter(Phase::Look);
     }
@@ -277,7 +300,6 @@ void Bot::runGoal() {
             return;
         }
         m_step = "until " + g.until->source;
-        const bool presses = !g.tap.empty() || !g.hold.empty() || g.typeCode;
         // The press did not do it: look again and press again, a few times, after a moment.
         if (presses && now - m_phaseStarted > 0.6) {
             if (++m_tries >= g.tries) {
@@ -360,7 +382,7 @@ Bot::Steer Bot::steer(Walk& w) {
     return Steer::Moving;
 }
 
-bool Bot::walkTo(const Place& place, float within, const std::string& carry) {
+bool Bot::walkTo(const Place& place, float within, const std::string& carry, float clearOf) {
     const double now = m_engine.time().time;
     Walk& w = m_walk;
     if (!place.object.empty() && !m_body.object(place.object)) {
@@ -369,7 +391,7 @@ bool Bot::walkTo(const Place& place, float within, const std::string& carry) {
     }
     if (!carry.empty()) {
         const GameObject* item = m_body.object(carry);
-        if (!item || glm::distance(item->transform().position(), m_body.eye()) > 2.0f) {
+        if (!item || !m_body.holding(*item)) {
             fail("lost the " + carry + " on the way, at " + describeGoal() + "; " + whereAmI());
             return false;
         }
@@ -399,6 +421,17 @@ bool Bot::walkTo(const Place& place, float within, const std::string& carry) {
         }
     }
     if (w.corners.empty()) return false;
+    // A dead end is gone into only while nothing that chases is about it: wait short of it.
+    if (clearOf > 0 && flat(m_body.feet(), w.target) < clearOf + 6) {
+        for (const Threats::Seen& s : m_threats.seen())
+            if (s.seenAt >= 0 && now - s.seenAt < 10 && flat(s.position, w.target) < clearOf) {
+                m_step = "waiting for " + s.id + " to leave the place";
+                m_body.stick(Vec2{0});
+                face(w.target);
+                w.stuckSince = now;
+                return false;
+            }
+    }
     switch (steer(w)) {
         case Steer::Arrived: return true;
         case Steer::Moving: return false;
@@ -423,39 +456,75 @@ bool Bot::walkTo(const Place& place, float within, const std::string& carry) {
 
 // --- Making off -----------------------------------------------------------------------------------
 
+// Where to make off to: spots round about (and the plan's hideouts) reached by a route the chasers
+// cannot cut off (at their pace, from where they are), far from them, out of their sight, and open
+// (a corner with one way out is a trap).
 void Bot::chooseRefuge() {
     const double now = m_engine.time().time;
     const Vec3 feet = m_body.feet();
     m_refugeChosen = now;
+    const std::vector<const Threats::Seen*> coming = m_threats.coming();
     std::vector<NavCostCircle> avoid;
-    for (const Threats::Seen* s : m_threats.coming()) avoid.push_back({s->position + s->velocity * 0.5f, 6, 60});
-    float best = -1e9f;
-    Walk bestWalk;
-    std::vector<Vec3> corners;
+    for (const Threats::Seen* s : coming) avoid.push_back({s->position + s->velocity * 0.5f, 6, 60});
+    std::vector<Vec3> spots;
     for (float r : {9.0f, 15.0f})
         for (int k = 0; k < 16; ++k) {
             const float a = glm::radians(22.5f * float(k));
             Vec3 spot;
-            if (!m_route.nearest(feet + Vec3{std::cos(a) * r, 0, std::sin(a) * r}, 3, spot)) continue;
-            if (m_route.plan(feet, spot, corners, avoid) != NavMeshPathStatus::PathComplete) continue;
-            const float len = Route::length(corners);
-            if (len > 2.2f * r || len < 3) continue;
-            // Along the way: how near does it pass what chases?
-            float passes = 1e9f;
-            for (size_t i = 1; i < corners.size(); ++i)
-                for (float t = 0; t <= 1.0f; t += 0.25f) passes = std::min(passes, m_threats.nearestTo(glm::mix(corners[i - 1], corners[i], t), now));
-            const float score = std::min(m_threats.nearestTo(spot, now), 25.0f) + 1.5f * std::min(passes, 8.0f) +
-                                (m_threats.hiddenFrom(m_body, spot, now) ? 6.0f : 0.0f) - 0.1f * len;
-            if (score > best) {
-                best = score;
-                bestWalk = Walk{};
-                bestWalk.target = spot;
-                bestWalk.within = 0.8f;
-                bestWalk.corners = corners;
-                bestWalk.next = corners.size() > 1 ? 1 : 0;
-                bestWalk.planned = now;
-            }
+            if (m_route.nearest(feet + Vec3{std::cos(a) * r, 0, std::sin(a) * r}, 3, spot)) spots.push_back(spot);
         }
+    const size_t ringSpots = spots.size();
+    for (const Place& p : m_plan.hideouts) {
+        Vec3 spot;
+        if ((p.point || m_body.object(p.object)) && m_route.nearest(placePoint(p), 3, spot) && flat(spot, feet) < 20) spots.push_back(spot);
+    }
+    constexpr float kMyPace = 6;  // the player's walking speed (m/s)
+    float best = -1e9f;
+    Walk bestWalk;
+    std::vector<Vec3> corners;
+    for (size_t si = 0; si < spots.size(); ++si) {
+        const Vec3& spot = spots[si];
+        const bool hideout = si >= ringSpots;
+        if (m_route.plan(feet, spot, corners, avoid) != NavMeshPathStatus::PathComplete) continue;
+        const float len = Route::length(corners);
+        const float crow = flat(feet, spot);
+        if (len < 3 || (!hideout && len > 2.2f * std::max(crow, 9.0f))) continue;
+        // Along the way, metre by metre: could a chaser be there first?
+        float margin = 1e9f;
+        float along = 0;
+        for (size_t i = 1; i < corners.size(); ++i) {
+            const float seg = glm::distance(corners[i - 1], corners[i]);
+            for (float t = 0; t <= seg; t += 1.0f) {
+                const Vec3 q = glm::mix(corners[i - 1], corners[i], seg > 0 ? t / seg : 0);
+                const float mine = (along + t) / kMyPace;
+                for (const Threats::Seen* c : coming) {
+                    const float pace = std::max(2.0f, glm::length(c->velocity));
+                    margin = std::min(margin, flat(c->position, q) - pace * mine - 1.5f);
+                }
+            }
+            along += seg;
+        }
+        // Ways out of the spot: straight walks of 8 m that stay on the map.
+        int open = 0;
+        for (int k = 0; k < 8; ++k) {
+            const float a = glm::radians(45.0f * float(k));
+            open += m_route.straight(spot, spot + Vec3{std::cos(a) * 8, 0, std::sin(a) * 8});
+        }
+        // A way a chaser can cut off is no way out.
+        const float score = std::min(m_threats.nearestTo(spot, now), 25.0f) + 2.0f * std::clamp(margin, -10.0f, 6.0f) -
+                            (margin < 0 ? 40.0f : 0.0f) +
+                            (m_threats.hiddenFrom(m_body, spot, now) ? 6.0f : 0.0f) + 3.0f * float(open) - 0.05f * len +
+                            (hideout ? 10.0f : 0.0f);
+        if (score > best) {
+            best = score;
+            bestWalk = Walk{};
+            bestWalk.target = spot;
+            bestWalk.within = 0.8f;
+            bestWalk.corners = corners;
+            bestWalk.next = corners.size() > 1 ? 1 : 0;
+            bestWalk.planned = now;
+        }
+    }
     bestWalk.stuckFrom = feet;
     bestWalk.stuckSince = now;
     m_flee = bestWalk;
@@ -479,6 +548,7 @@ bool Bot::evade(float dt) {
     if (now - m_lastDanger > 1.5) {
         m_evading = false;
         m_backToPlace = true;
+        m_resumed = true;
         m_phase = Phase::Start;
         return false;
     }
@@ -613,7 +683,104 @@ bool Bot::act(const Goal& g) {
         return true;
     }
     if (g.typeCode) return typeCode(*g.typeCode);
+    if (g.ride) return ride(*g.ride);
     return true;
+}
+
+bool Bot::ride(const Goal::Ride& r) {
+    const double now = m_engine.time().time;
+    GameObject* bike = m_body.object(r.bike);
+    if (!bike) {
+        fail("the plan's bicycle \"" + r.bike + "\" is no object of the level, at " + describeGoal());
+        return false;
+    }
+    const bool riding = m_body.onScreen(r.pedal);
+    const Vec3 pos = bike->transform().position();
+    const Vec3 target = placePoint(r.to);
+    auto headingOf = [&] {
+        const Vec3 f = bike->transform().forward();
+        return glm::degrees(std::atan2(f.x, f.z));
+    };
+    switch (m_rideStep) {
+        case 0:  // getting on: the Ride button in the bicycle's zone
+            m_step = "getting on " + r.bike;
+            if (riding) {
+                m_rideStep = 1;
+                m_rideWalk = Walk{};
+                m_bikeLast = m_bikePrev = pos;
+                m_bikeSpeed = 0;
+                m_bikeStillSince = now;
+                return false;
+            }
+            if (now - m_rideSince > 1.0 && m_body.tap(r.getOn)) m_rideSince = now;
+            return false;
+        case 1: {  // riding the route with the pad
+            if (!riding) {
+                m_rideStep = 0;
+                return false;
+            }
+            m_step = "riding to " + fmt(target);
+            const float dt = std::max(1e-3f, m_engine.time().deltaTime);
+            m_bikeSpeed = 0.8f * m_bikeSpeed + 0.2f * flat(pos, m_bikePrev) / dt;
+            m_bikePrev = pos;
+            // Brakes on in time: a bicycle at speed rolls on a good way (about 4 m/s² of braking).
+            if (flat(pos, target) < 2 + m_bikeSpeed * m_bikeSpeed / 8) {
+                m_body.hold(r.pedal, false);
+                m_body.hold(r.left, false);
+                m_body.hold(r.right, false);
+                m_rideStep = 2;
+                return false;
+            }
+            if (m_rideWalk.planned < 0 || now - m_rideWalk.planned > 1.0) {
+                Vec3 from = pos;
+                m_route.nearest(pos, 2, from);
+                m_route.plan(from, target, m_rideWalk.corners);
+                m_rideWalk.planned = now;
+                m_rideWalk.next = m_rideWalk.corners.size() > 1 ? 1 : 0;
+            }
+            while (m_rideWalk.next < m_rideWalk.corners.size() && flat(pos, m_rideWalk.corners[m_rideWalk.next]) < 2.5f) ++m_rideWalk.next;
+            const Vec3 corner = m_rideWalk.next < m_rideWalk.corners.size() ? m_rideWalk.corners[m_rideWalk.next] : target;
+            const float heading = headingOf();
+            const float err = wrap(glm::degrees(std::atan2(corner.x - pos.x, corner.z - pos.z)) - heading);
+            // Stuck against something: back off with the wheel turned the other way.
+            if (glm::distance(pos, m_bikeLast) > 1.0f) {
+                m_bikeLast = pos;
+                m_bikeStillSince = now;
+            } else if (now - m_bikeStillSince > 3) {
+                m_bikeBackUntil = now + 1.2;
+                m_bikeStillSince = now + 1.2;
+            }
+            const bool backing = now < m_bikeBackUntil;
+            int steer = std::fabs(err) < 6 ? 0 : (err > 0 ? 1 : -1);
+            if (backing) steer = -steer;
+            // A bicycle turns only while it rolls: pedal on through the bend.
+            m_body.hold(r.right, steer > 0);
+            m_body.hold(r.left, steer < 0);
+            m_body.hold(r.back, backing);
+            m_body.hold(r.pedal, !backing);
+            return false;
+        }
+        case 2: {  // braking to a stop
+            m_step = "braking";
+            m_body.hold(r.brake, true);
+            const float speed = glm::distance(pos, m_bikeLast) / std::max(1e-3f, m_engine.time().deltaTime);
+            m_bikeLast = pos;
+            if (speed < 0.3f) {
+                m_body.hold(r.brake, false);
+                m_rideStep = 3;
+                m_rideSince = now - 2;
+            }
+            return false;
+        }
+        default:  // getting off with the Ride button
+            m_step = "getting off " + r.bike;
+            if (!riding) {
+                m_rideStep = 0;
+                return true;
+            }
+            if (now - m_rideSince > 1.0 && m_body.tap(r.getOn)) m_rideSince = now;
+            return false;
+    }
 }
 
 bool Bot::typeCode(const Goal::Code& code) {
@@ -640,12 +807,12 @@ bool Bot::typeCode(const Goal::Code& code) {
                     fail("the keypad has no key " + code.keys + std::to_string(d) + ", at " + describeGoal());
                     return false;
                 }
-                // The key and what is drawn on it (its label, a mark).
+                // The colour the key writes its digit in: its label that reads the digit.
                 std::vector<Color> shown;
-                if (auto k = m_body.colourOf(*key)) shown.push_back(*k);
                 for (const Transform* t : key->transform().children())
-                    if (t->gameObject().activeInHierarchy())
-                        if (auto k = m_body.colourOf(t->gameObject())) shown.push_back(*k);
+                    if (const Text* label = t->gameObject().getComponent<Text>();
+                        label && t->gameObject().activeInHierarchy() && label->text == std::to_string(d))
+                        shown.push_back(label->color);
                 for (const Color& k : shown)
                     if (glm::distance(Vec3(k.r, k.g, k.b), Vec3(c->r, c->g, c->b)) < 0.08f) {
                         matches.push_back(d);
@@ -664,6 +831,7 @@ bool Bot::typeCode(const Goal::Code& code) {
         }
         m_codeStep = 0;
         m_codeNext = now;
+        m_codeShown = false;
         std::string digits;
         for (int d : m_code) digits += std::to_string(d);
         if (m_options.verbose) Log::info("autoplay: the clue reads " + digits);
@@ -684,6 +852,7 @@ bool Bot::typeCode(const Goal::Code& code) {
     }
     if (!code.close.empty() && m_codeStep == static_cast<int>(m_code.size())) {
         m_step = "closing the keypad";
+        if (m_options.verbose && now >= m_codeNext + 0.5 && !m_codeShown && (m_codeShown = true)) Log::info("autoplay: the keypad shows \"" + m_body.textOf(code.keys.substr(0, code.keys.rfind('/') + 1) + "keyScreen") + "\"");
         if (now < m_codeNext + 0.5) return false;  // the door answers the code first
         if (m_body.tap(code.close)) ++m_codeStep;
         return false;
@@ -697,12 +866,21 @@ bool Bot::check(const Condition& c) const {
         case K::Active: return m_body.visible(c.a);
         case K::Hidden: return !m_body.visible(c.a);
         case K::Shown: return m_body.onScreen(c.a);
+        case K::Held:
+        case K::Free: {
+            const GameObject* a = m_body.object(c.a);
+            return (a && m_body.holding(*a)) == (c.kind == K::Held);
+        }
         case K::Text: return (m_body.textOf(c.a) == c.text) == (c.op == "==");
         case K::Distance: {
             const GameObject* a = m_body.object(c.a);
             const GameObject* b = m_body.object(c.b);
             if (!a || !b || !a->activeInHierarchy() || !b->activeInHierarchy()) return false;
             return compare(glm::distance(a->transform().position(), b->transform().position()), c.op, c.number);
+        }
+        case K::Size: {
+            const GameObject* a = m_body.object(c.a);
+            return a && a->activeInHierarchy() && compare(m_body.sizeOf(*a), c.op, c.number);
         }
         case K::Sound: return compare(m_body.heard(c.a), c.op, c.number);
         case K::Scene: return m_body.sceneName() == c.a;

@@ -4,6 +4,7 @@
 // cannot go on. It runs as an input stage, so its fingers land at the start of a frame like a
 // replay's; it reads only what a player can see and hear.
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ public:
     /// game time, frames and wall time. The exit code: 0 when it got through, 1 when it did not.
     int finish();
 
+    /// Plays `scene` by this plan instead of its file (tests, tools).
+    void usePlan(const std::string& scene, Plan plan) { m_givenPlans[scene] = std::move(plan); }
+
     /// Goals reached so far, as "Level: name".
     const std::vector<std::string>& reached() const { return m_reached; }
 
@@ -85,12 +89,13 @@ private:
     std::string whereAmI() const;
 
     // Steps of a goal; each returns true when the step is done.
-    bool walkTo(const Place& place, float within, const std::string& carry);
+    bool walkTo(const Place& place, float within, const std::string& carry, float clearOf = 0);
     bool lookAt(const std::string& id);
     /// The view rests on `target` (or, for a mark with nothing solid to it, the eyes are on it).
     bool viewOn(const GameObject& target) const;
     bool act(const Goal& g);
     bool typeCode(const Goal::Code& code);
+    bool ride(const Goal::Ride& r);
     bool check(const Condition& c) const;
     Vec3 placePoint(const Place& p) const;
     Vec3 aimPoint(const GameObject& o) const;
@@ -101,6 +106,7 @@ private:
     Body m_body;
     Route m_route;
     Plan m_plan;
+    std::map<std::string, Plan> m_givenPlans;
     std::string m_planScene;
     size_t m_goal = 0;
     Phase m_phase = Phase::Start;
@@ -120,14 +126,25 @@ private:
     Walk m_flee;
     Place m_lastPlace;     // the last place a goal walked to: where to go back after making off
     float m_lastWithin = -1;
-    bool m_backToPlace = false;
+    bool m_backToPlace = false;  // the next goal to start first walks back to m_lastPlace
+    bool m_resumed = false;      // the goal starting again is the one interrupted (its clock runs on)
     // Acting.
     double m_actUntil = 0;
     bool m_acted = false;
     int m_codeStep = -1;
     std::vector<int> m_code;
     double m_codeNext = 0;
+    bool m_codeShown = false;
     int m_lookTries = 0;
+    // Riding.
+    int m_rideStep = 0;
+    double m_rideSince = 0;
+    Walk m_rideWalk;
+    Vec3 m_bikeLast{0};
+    Vec3 m_bikePrev{0};
+    float m_bikeSpeed = 0;
+    double m_bikeStillSince = 0;
+    double m_bikeBackUntil = -1;
     float m_lookOffset = 0;  // degrees the view had to be tilted off the middle to rest on the target
 
     Input* m_input = nullptr;

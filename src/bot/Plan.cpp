@@ -141,7 +141,7 @@ struct Reader {
     }
 };
 
-const std::set<std::string> kGoalKeys = {"name", "comment", "mode", "goTo", "within", "carry", "lookAt", "tap", "hold",
+const std::set<std::string> kGoalKeys = {"name", "comment", "mode", "goTo", "within", "clearOf", "carry", "lookAt", "tap", "hold",
                                          "seconds", "typeCode", "ride", "wait", "until", "timeout", "tries"};
 const std::set<std::string> kPlanKeys = {"comment", "player", "camera", "viewLayers", "threats", "dismiss", "obstacles",
                                          "hideouts", "end", "goals"};
@@ -150,8 +150,8 @@ const std::set<std::string> kPlanKeys = {"comment", "player", "camera", "viewLay
 
 bool Condition::parse(const std::string& text, Condition& c, std::string& error) {
     const char* valid =
-        "a condition is one of (#\"a name\" for names with spaces): active #id, hidden #id, shown #id, text #id == \"words\" (or !=), "
-        "distance #a #b OP METRES, sound \"clip\" OP COUNT, scene NAME; OP is ==, !=, <, <=, >, >=";
+        "a condition is one of (#\"a name\" for names with spaces): active #id, hidden #id, shown #id, held #id, free #id, text #id == \"words\" (or !=), "
+        "distance #a #b OP METRES, size #id OP METRES, sound \"clip\" OP COUNT, scene NAME; OP is ==, !=, <, <=, >, >=";
     std::string why;
     const std::vector<std::string> w = words(text, why);
     c = Condition{};
@@ -163,8 +163,8 @@ bool Condition::parse(const std::string& text, Condition& c, std::string& error)
     if (!why.empty()) return bad(why);
     if (w.empty()) return bad("it is empty");
     const std::string& k = w[0];
-    if ((k == "active" || k == "hidden" || k == "shown") && w.size() == 2 && isRef(w[1])) {
-        c.kind = k == "active" ? Kind::Active : k == "hidden" ? Kind::Hidden : Kind::Shown;
+    if ((k == "active" || k == "hidden" || k == "shown" || k == "held" || k == "free") && w.size() == 2 && isRef(w[1])) {
+        c.kind = k == "active" ? Kind::Active : k == "hidden" ? Kind::Hidden : k == "shown" ? Kind::Shown : k == "held" ? Kind::Held : Kind::Free;
         c.a = w[1].substr(1);
         return true;
     }
@@ -180,6 +180,12 @@ bool Condition::parse(const std::string& text, Condition& c, std::string& error)
         c.a = w[1].substr(1);
         c.b = w[2].substr(1);
         c.op = w[3];
+        return true;
+    }
+    if (k == "size" && w.size() == 4 && isRef(w[1]) && isOp(w[2]) && toNumber(w[3], c.number)) {
+        c.kind = Kind::Size;
+        c.a = w[1].substr(1);
+        c.op = w[2];
         return true;
     }
     if (k == "sound" && w.size() == 4 && isQuoted(w[1]) && isOp(w[2]) && toNumber(w[3], c.number)) {
@@ -210,7 +216,14 @@ bool Plan::parse(const Json& j, const std::string& file, Plan& out, std::string&
     if (j.contains("viewLayers")) r.texts(j["viewLayers"], "/viewLayers", out.viewLayers);
     if (j.contains("dismiss")) r.texts(j["dismiss"], "/dismiss", out.dismiss);
     if (j.contains("obstacles")) r.texts(j["obstacles"], "/obstacles", out.obstacles);
-    if (j.contains("hideouts")) r.texts(j["hideouts"], "/hideouts", out.hideouts);
+    if (j.contains("hideouts")) {
+        if (!j["hideouts"].is_array()) r.error("/hideouts", "expected a list of places: [x, z], [x, y, z] or level object ids");
+        for (size_t i = 0; j["hideouts"].is_array() && i < j["hideouts"].size(); ++i) {
+            Place p;
+            r.place(j["hideouts"][i], "/hideouts/" + std::to_string(i), p);
+            if (!p.empty()) out.hideouts.push_back(p);
+        }
+    }
     if (j.contains("end")) {
         if (j["end"].is_boolean()) out.end = j["end"].get<bool>();
         else r.error("/end", "expected true or false, found " + j["end"].dump());
@@ -228,10 +241,11 @@ bool Plan::parse(const Json& j, const std::string& file, Plan& out, std::string&
                     const std::string at = "/threats/chasers/" + std::to_string(i);
                     Plan::Chaser c;
                     if (list[i].is_object()) {
-                        r.keys(list[i], at, {"id", "keepAway"});
+                        r.keys(list[i], at, {"id", "keepAway", "watchRange"});
                         if (list[i].contains("id")) r.text(list[i]["id"], at + "/id", c.id);
                         else r.error(at + "/id", "the chaser's id is missing");
                         if (list[i].contains("keepAway")) r.number(list[i]["keepAway"], at + "/keepAway", c.keepAway, 1, 50);
+                        if (list[i].contains("watchRange")) r.number(list[i]["watchRange"], at + "/watchRange", c.watchRange, 0, 60);
                     } else {
                         r.text(list[i], at, c.id);
                     }
@@ -266,6 +280,7 @@ bool Plan::parse(const Json& j, const std::string& file, Plan& out, std::string&
             }
             if (g.contains("goTo")) r.place(g["goTo"], at + "/goTo", goal.goTo);
             if (g.contains("within")) r.number(g["within"], at + "/within", goal.within, 0.05f, 50);
+            if (g.contains("clearOf")) r.number(g["clearOf"], at + "/clearOf", goal.clearOf, 0, 60);
             if (g.contains("carry")) r.text(g["carry"], at + "/carry", goal.carry);
             if (g.contains("lookAt")) r.text(g["lookAt"], at + "/lookAt", goal.lookAt);
             if (g.contains("tap")) r.text(g["tap"], at + "/tap", goal.tap);
@@ -318,8 +333,8 @@ bool Plan::parse(const Json& j, const std::string& file, Plan& out, std::string&
                 }
             }
             if (!goal.tap.empty() && !goal.hold.empty()) r.error(at, "a goal taps or holds a control, not both");
-            const bool acts = !goal.goTo.empty() || !goal.lookAt.empty() || !goal.tap.empty() || !goal.hold.empty() ||
-                              goal.typeCode || goal.ride || goal.wait > 0 || goal.until;
+            bool acts = false;  // (a step given but misspelt is reported where it stands)
+            for (const char* k : {"goTo", "lookAt", "tap", "hold", "typeCode", "ride", "wait", "until"}) acts = acts || g.contains(k);
             if (!acts) r.error(at, "the goal does nothing: give goTo, lookAt, tap, hold, typeCode, ride, wait or until");
             if (goal.name.empty()) {
                 goal.name = !goal.tap.empty()       ? "tap " + goal.tap

@@ -17,9 +17,11 @@ using Json = nlohmann::json;
 
 /// Something a player can see (or hear) on the screen, checked as a goal's end:
 ///   "active #id", "hidden #id", "shown #id" (a control on screen that a finger can reach),
-///   "text #id == \"10\"" (or !=), "distance #a #b < 2", "sound \"bell\" >= 1", "scene Ending".
+///   "held #id" / "free #id" (in the player's hand before the eyes, or not),
+///   "text #id == \"10\"" (or !=), "distance #a #b < 2", "size #id < 1" (its largest extent, m),
+///   "sound \"bell\" >= 1", "scene Ending".
 struct Condition {
-    enum class Kind { Active, Hidden, Shown, Text, Distance, Sound, Scene };
+    enum class Kind { Active, Hidden, Shown, Held, Free, Text, Distance, Size, Sound, Scene };
     Kind kind = Kind::Active;
     std::string a, b;  ///< object ids (without '#'), the clip or the scene name
     std::string op;    ///< ==, !=, <, <=, >, >=
@@ -43,6 +45,7 @@ struct Goal {
     std::string mode;         ///< only played in this difficulty ("" = always)
     Place goTo;               ///< first walk there
     float within = -1;        ///< how near counts as there (m); -1: 0.5 for a point, 1.5 for an object
+    float clearOf = 0;        ///< a dead end: go in only when no chaser is this near the place (m)
     std::string carry;        ///< an object that must stay in hand on the way
     std::string lookAt;       ///< then turn until the view rests on it
     std::string tap;          ///< then tap this control
@@ -74,14 +77,15 @@ struct Plan {
     std::vector<std::string> viewLayers;  ///< what the view ray stops at (empty: everything but triggers)
     struct Chaser {
         std::string id;
-        float keepAway = 6;  ///< nearer than this and the bot makes off (m)
+        float keepAway = 6;   ///< nearer than this and the bot makes off (m)
+        float watchRange = 12;  ///< nearer than this, facing the player and closing in: it is coming (m)
     };
     std::vector<Chaser> chasers;    ///< what chases and catches the player
     std::vector<std::string> caught;  ///< screens that show the player was caught
     bool caughtAllowed = false;     ///< being caught is part of the game here
     std::vector<std::string> dismiss;  ///< controls tapped whenever they show (a lesson's "Got it")
     std::vector<std::string> obstacles;  ///< moving bodies the route keeps clear of while they are big
-    std::vector<std::string> hideouts;   ///< places (objects) to shelter in when chased
+    std::vector<Place> hideouts;         ///< places to make for when chased (out of a dead end)
     bool end = false;               ///< the run is over once this level's goals are done
     std::vector<Goal> goals;
 

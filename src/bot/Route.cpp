@@ -52,7 +52,9 @@ void Route::addObstacles(TriangleMesh& mesh) const {
             c->worldBounds(lo, hi);
             const Vec3 size = hi - lo;
             if (std::max(size.x, size.z) < 0.8f) continue;  // small enough to carry: no longer in the way
-            appendBox(mesh, lo, hi);
+            // A pillar from below the floor, with room to spare: a capsule brushing past a zone is in it.
+            const Vec3 margin{0.5f, 0, 0.5f};
+            appendBox(mesh, lo - margin - Vec3{0, 1.5f, 0}, hi + margin);
         }
     }
 }

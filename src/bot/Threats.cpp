@@ -10,16 +10,16 @@ namespace lt::bot {
 
 namespace {
 constexpr float kSightRange = 35;     // how far a chaser is made out at night (m)
-constexpr float kClosingRange = 12;   // this near, facing the player and walking at them: it is coming
-constexpr double kRemember = 20;      // seconds a chaser seen is kept in mind for routes
+constexpr double kRemember = 8;       // seconds a chaser seen is kept in mind for routes
+constexpr float kRouteRange = 30;     // chasers farther off will have moved on by the time the bot passes
 const Vec3 kChest{0, 1.2f, 0};
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 }  // namespace
 
-void Threats::setChasers(const std::vector<std::pair<std::string, float>>& chasers) {
+void Threats::setChasers(const std::vector<Chaser>& chasers) {
     m_seen.clear();
-    for (const auto& [id, keepAway] : chasers) m_seen.push_back(Seen{id, keepAway});
+    for (const Chaser& c : chasers) m_seen.push_back(Seen{c.id, c.keepAway, c.watchRange});
 }
 
 void Threats::update(const Body& body, double now, float dt) {
@@ -35,7 +35,7 @@ void Threats::update(const Body& body, double now, float dt) {
         }
         const Vec3 p = o->transform().position();
         const float d = glm::length(flat(me - p));
-        if (d < kSightRange && body.clearLine(body.eye(), p + kChest)) {
+        if (d < kSightRange && body.canSee(p + kChest, o)) {
             if (was && dt > 0) s.velocity = 0.7f * s.velocity + 0.3f * flat(p - s.position) / dt;
             else s.velocity = Vec3{0};
             s.position = p;
@@ -53,7 +53,7 @@ void Threats::update(const Body& body, double now, float dt) {
         const float facingMe = glm::length(s.facing) > 1e-3f ? glm::dot(glm::normalize(s.facing), toMe) : 0;
         const float closing = glm::dot(s.velocity, toMe);
         if (s.inSight)
-            s.coming = s.distance < s.keepAway || (s.distance < kClosingRange && facingMe > 0.5f && closing > 0.8f);
+            s.coming = s.distance < s.keepAway || (s.distance < s.watchRange && facingMe > 0.5f && closing > 0.8f);
         else
             s.coming = now - s.seenAt < 1.5 && s.distance < s.keepAway;  // just went round a corner
     }
@@ -70,10 +70,19 @@ bool Threats::anyComing() const {
     return std::any_of(m_seen.begin(), m_seen.end(), [](const Seen& s) { return s.coming; });
 }
 
+// Round each chaser and, wider, the ground it faces: routes keep out of its sight where they can.
 std::vector<NavCostCircle> Threats::avoidance(double now) const {
     std::vector<NavCostCircle> out;
-    for (const Seen& s : m_seen)
-        if (s.seenAt >= 0 && now - s.seenAt < kRemember) out.push_back({s.position + s.velocity, 8, 30});
+    for (const Seen& s : m_seen) {
+        if (s.seenAt < 0 || now - s.seenAt >= kRemember || s.distance >= kRouteRange) continue;
+        const Vec3 at = s.position + s.velocity;
+        out.push_back({at, 6, 8});
+        if (glm::length(s.facing) > 1e-3f) {
+            const Vec3 f = glm::normalize(s.facing);
+            out.push_back({at + f * 5.0f, 3.5f, 6});
+            out.push_back({at + f * 9.5f, 4.5f, 4});
+        }
+    }
     return out;
 }
 

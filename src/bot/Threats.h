@@ -16,6 +16,7 @@ public:
     struct Seen {
         std::string id;
         float keepAway = 6;
+        float watchRange = 12;
         Vec3 position{0};
         Vec3 facing{0, 0, 1};
         Vec3 velocity{0};   ///< m/s, from what was seen over the last frames
@@ -25,8 +26,12 @@ public:
         float distance = 1e9f;
     };
 
-    /// Each chaser's id and how near it may come before the player makes off.
-    void setChasers(const std::vector<std::pair<std::string, float>>& chasers);
+    struct Chaser {
+        std::string id;
+        float keepAway = 6;     ///< nearer than this and it is coming
+        float watchRange = 12;  ///< nearer than this, facing the player and closing in: coming
+    };
+    void setChasers(const std::vector<Chaser>& chasers);
     /// Looks about: who is in sight, where they are, who is coming.
     void update(const Body& body, double now, float dt);
 
@@ -34,7 +39,7 @@ public:
     /// The chasers coming for the player now.
     std::vector<const Seen*> coming() const;
     bool anyComing() const;
-    /// Where routes should rather not go: round the chasers seen lately.
+    /// Where routes should rather not go: round the chasers seen lately nearby.
     std::vector<NavCostCircle> avoidance(double now) const;
     /// Whether a place is out of sight of every chaser seen lately (a wall between).
     bool hiddenFrom(const Body& body, Vec3 place, double now) const;

@@ -69,8 +69,15 @@ void World::step(int frames, float dt) {
 }
 
 void World::stepSeconds(float seconds, float dt) {
-    const double end = m_engine->time().time + seconds - 1e-6;
-    while (m_engine->time().time < end) m_engine->frame(dt);
+    // A frame in which game time stands still (a full-screen ad, a pause panel) counts as its real
+    // time, so that the wait ends.
+    double waited = 0;
+    while (waited < seconds - 1e-6) {
+        const double before = m_engine->time().time;
+        m_engine->frame(dt);
+        const double passed = m_engine->time().time - before;
+        waited += passed > 0 ? passed : dt;
+    }
 }
 
 GameObject* World::obj(std::string_view id) { return findLevelObject(scene(), id); }

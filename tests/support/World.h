@@ -51,7 +51,8 @@ public:
 
     /// Runs `frames` frames of `dt` seconds.
     void step(int frames = 1, float dt = 1.0f / 60.0f);
-    /// Runs frames of `dt` until `seconds` of game time have passed.
+    /// Runs frames of `dt` until `seconds` of game time have passed; frames in which game time stands
+    /// still (a paused game) count as their real time.
     void stepSeconds(float seconds, float dt = 1.0f / 60.0f);
 
     /// A level object by id ("player", "station/glass"), active or not.

@@ -53,17 +53,20 @@ A(o("cam", [c("Camera", fieldOfView=60, nearClipPlane=0.1, backgroundColor="#050
     tag="MainCamera", position=[-6, 2.2, 53.5], rotation=[6, 62, 0]))
 
 # The closing words, the credits drifting up, and the way back to the menu.
-credits = ["Last Train", "", "Design, code, sound and pictures: the Last Train team",
-           "Made with Bullet, Recast & Detour, SDL, OpenGL ES, OpenAL, SQLite, GLM and nlohmann-json", "",
+# The credits roll up a column narrow enough to pass the Main menu button in the bottom right corner on
+# every screen shape (a 4:3 tablet is the narrowest); no line is longer than the column.
+credits = ["Last Train", "", "Design, code, sound and pictures:", "the Last Train team", "",
+           "Made with Bullet, Recast & Detour, SDL,", "OpenGL ES, OpenAL, SQLite, GLM and nlohmann-json", "",
            "Thanks for playing"]
+CREDITS_W = 840
 A(o("canvas", [c("Canvas")], layer="UI", children=[
     ui("shade", [0, 1], [0, -150], [0, 300], [c("Image", color="#05070ca0", raycastTarget=False)], amax=[1, 1]),
     text("title", [0.5, 1], [0, -90], [1600, 100], "The last train leaves town", fs=64, col="#ffe070"),
     text("subtitle", [0.5, 1], [0, -190], [1600, 80],
          "Ten Yorbcakes, the railway part and the lever: the engine runs, and the night is behind you.", fs=34),
-    ui("credits", [0.5, 0], [0, -260], [1400, 480],
-       [c("Animator", parameters={"Roll": True}, rules=[{"when": "Roll", "position": [0, 520, 0], "duration": 20, "ease": "linear"}])],
-       children=[text("credit%d" % i, [0.5, 1], [0, -40 - 70 * i], [1400, 70], line, fs=44 if i == 0 else 30,
+    ui("credits", [0.5, 0], [0, -340], [CREDITS_W, 640],
+       [c("Animator", parameters={"Roll": True}, rules=[{"when": "Roll", "position": [0, 420, 0], "duration": 24, "ease": "linear"}])],
+       children=[text("credit%d" % i, [0.5, 1], [0, -40 - 64 * i], [CREDITS_W, 64], line, fs=44 if i == 0 else 30,
                       col="#ffffff" if i == 0 else "#c0c8d8") for i, line in enumerate(credits)]),
     panel_button("menuButton", [0, -60], "Main menu", onClick=[call("uiElements", "UIElements", "MainMenu")]),
 ]))

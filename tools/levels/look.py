@@ -384,8 +384,8 @@ def dress(objs, find):
             ov = o.setdefault("overrides", {})
             for leaf in ("left", "right"): ov[leaf] = {"components": [{"type": "MeshRenderer", "material": railings(2.5, "#a0a8b0")}]}
         elif t == "SmallLightObstacle":
-            o.setdefault("overrides", {}).setdefault("crate", {}).setdefault("components", []).append(
-                {"type": "MeshRenderer", "material": WOOD("#d8b888")})
+            # The crate's box is its child (the crate's own origin is at its foot).
+            o.setdefault("overrides", {})["crateBox"] = {"components": [{"type": "MeshRenderer", "material": WOOD("#d8b888")}]}
         elif t == "Bicycle":
             ov = o.setdefault("overrides", {})
             BIKE = {"_Color": "#a02818", "_Roughness": 0.35}

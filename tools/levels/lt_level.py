@@ -44,9 +44,9 @@ def hud_button(id, pos, label, comps=(), **button):
     return {"id":id, "template":"HudButton", "position":[pos[0],pos[1],0],
             "overrides": {"label": {"components":[{"type":"Text","text":label}]},
                           "button": {"components":[dict({"type":"Button"}, **button)] + list(comps)}}}
-def panel_button(id, pos, label, **button):
-    return ui(id, [0.5,0.5], pos, [360,100], [c("Image", color="#2a3140", sprite="ui/plate.png"), c("Button", **button)],
-              children=[text(id+"Label", [0.5,0.5], [0,0], [360,100], label, fs=34)])
+def panel_button(id, pos, label, size=(360,100), **button):
+    return ui(id, [0.5,0.5], pos, list(size), [c("Image", color="#2a3140", sprite="ui/plate.png"), c("Button", **button)],
+              children=[text(id+"Label", [0.5,0.5], [0,0], list(size), label, fs=34)])
 
 BR=[1,0]  # bottom-right anchor: the right thumb's corner
 
@@ -102,18 +102,47 @@ def end_screen(id, colour, title, width, title_size, restart_label, extra=()):
                  panel_button(id.replace("Screen","Restart"),[-220,-60],restart_label,onClick=[call("session","GameManager","RestartBtn")]),
                  panel_button(id.replace("Screen","Menu"),[220,-60],"Main menu",onClick=[call("session","GameManager","MainMenuBtn")])]+list(extra))
 
-def pause_panel(extra=()):
+def slider(id, y, label, lo, hi, value, target, handler):
+    """A settings row "<id>Row": its name, the slider "<id>Slider" (whole steps from `lo` to `hi`, its
+    changes to `handler` of the Settings on `target`) and its value label "<id>Value"."""
+    return ui(id+"Row",[0.5,0.5],[0,y],[900,90],[],children=[
+        text(id+"Name",[0,0.5],[160,0],[300,80],label,fs=32,align="MiddleLeft"),
+        ui(id+"Slider",[0.5,0.5],[60,0],[420,40],[c("Image", color="#303848"),
+           c("Slider", minValue=lo, maxValue=hi, wholeNumbers=True, value=value, fillRect="#"+id+"Fill", handleRect="#"+id+"Handle",
+             onValueChanged=[call(target,"Settings",handler)])],
+           children=[ui(id+"Fill",[0,0],[0,0],[0,0],[c("Image", color="#6080c0", raycastTarget=False)],amax=[1,1]),
+                     ui(id+"Handle",[0.5,0.5],[0,0],[40,60],[c("Image", color="#e0e0e0", raycastTarget=False)])]),
+        text(id+"Value",[1,0.5],[-80,0],[160,80],"",fs=32)])
+
+def settings_rows(target, top):
+    """The settings of the main menu's page, for a panel: look sensitivity, graphics quality and the
+    Low, Medium and High buttons, from `top` down, calling the Settings component on `target`."""
+    return [slider("sensitivity",top,"Look sensitivity",1,10,5,target,"MouseSensitivitySlider"),
+            slider("graphics",top-90,"Graphics",0,4,2,target,"GraphicsSlider")]+[
+            panel_button(id,[x,top-185],label,size=(240,80),onClick=[call(target,"Settings",op)])
+            for id,x,label,op in [("lowQuality",-280,"Low","LowQuality"),("mediumQuality",0,"Medium","MediumQuality"),
+                                  ("highQuality",280,"High","HighQuality")]]
+
+def pause_panel(extra=(), settings=None):
     """The pause panel "settingsPanel": Back, Main menu, Start afresh (and `extra` rows); game time
-    stands still while it is up."""
+    stands still while it is up. With `settings` (the object carrying the level's Settings) it also
+    holds the settings of the main menu's page, and Main menu goes through Settings.MainMenu."""
+    if settings is None:
+        rows=[]; title=300; buttons=-40; reset=-180
+        menu=call("uiElements","UIElements","MainMenu")
+    else:
+        rows=settings_rows(settings,250); title=370; buttons=-60; reset=-190
+        menu=call(settings,"Settings","MainMenu")
     return ui("settingsPanel",[0,0],[0,0],[0,0],[c("Image", color="#101520f0"), c("ModalPanel", pausesGame=True)],amax=[1,1],active=False,
-       children=[text("settingsTitle",[0.5,0.5],[0,300],[800,100],"Paused",fs=56),
-                 panel_button("settingsBack",[-220,-40],"Back",onClick=[call("uiElements","UIElements","Back")]),
-                 panel_button("settingsMenu",[220,-40],"Main menu",onClick=[call("uiElements","UIElements","MainMenu")]),
-                 panel_button("settingsReset",[0,-180],"Start afresh",onClick=[call("playerData","PlayerData","DeleteAllSave"),
+       children=[text("settingsTitle",[0.5,0.5],[0,title],[800,100],"Paused",fs=56)]+rows+[
+                 panel_button("settingsBack",[-220,buttons],"Back",onClick=[call("uiElements","UIElements","Back")]),
+                 panel_button("settingsMenu",[220,buttons],"Main menu",onClick=[menu]),
+                 panel_button("settingsReset",[0,reset],"Start afresh",onClick=[call("playerData","PlayerData","DeleteAllSave"),
                                                                                 call("session","GameManager","RestartBtn")])]+list(extra))
 
 def hud(first, pause=None, extra=(), board=False, over=()):
-    """The canvas children: joystick, the right-thumb buttons (Collect, Pick, Put, Use), the Tasks and
+    """The canvas children: the group "walkingControls" (joystick, the right-thumb buttons Collect,
+    Pick, Put and Use), the Tasks and
     pause buttons, the objective screen with lines "objLine0-9" and cross lines "objCross0-9" (showing
     `first` at the start), announcement, message and warning lines, the saving note, `extra`, the
     game-over, completion and pause screens (drawn over everything before them), then `over` (a loading
@@ -125,6 +154,9 @@ def hud(first, pause=None, extra=(), board=False, over=()):
         lines.append(text("objLine%d"%i,[0.5,0.5],[0,y],[720,70],first[i],fs=30,align="MiddleLeft"))
         crosses.append(ui("objCross%d"%i,[0.5,0.5],[0,y],[720,6],[c("Image", color="#ff5050", raycastTarget=False)],active=False))
     return [
+    # The controls for walking, in a group of their own so that a level can hide them alone (the
+    # bicycle's riding pad takes their place) and keep the rest of the HUD, its pause button included.
+    o("walkingControls",[],children=[
     ui("joystick",[0,0],[280,280],[340,340],[c("Image", color="#ffffff30"), c("Joystick", handle="#joyKnob")],
        children=[ui("joyKnob",[0.5,0.5],[0,0],[140,140],[c("Image", color="#ffffff70", raycastTarget=False)])]),
     hud_button("collect",[-170,170],"Collect",[c("CollectButton")],interactable=False,
@@ -133,7 +165,7 @@ def hud(first, pause=None, extra=(), board=False, over=()):
     hud_button("put",[-400,170],"Put",onClick=[call("interaction","InteractionManager","PutLiver"),call("interaction","InteractionManager","PutTrainPart"),
                                               call("interaction","InteractionManager","PutGateCard")]),
     hud_button("use",[-400,400],"Use",[c("UIShootHandler")],
-               onPointerDown=[call("use/button","UIShootHandler","OnPointerDown")],onPointerUp=[call("use/button","UIShootHandler","OnPointerUp")]),
+               onPointerDown=[call("use/button","UIShootHandler","OnPointerDown")],onPointerUp=[call("use/button","UIShootHandler","OnPointerUp")])]),
     ui("objectivesButton",[0,1],[120,-80],[180,90],[c("Image", color="#2a3140c0"), c("Button", onClick=[call("objectives","ObjectiveManager","ObjectiveScreen")])],
        children=[text("objectivesButtonLabel",[0.5,0.5],[0,0],[180,90],"Tasks",fs=32)]),
     ui("menuButton",[1,1],[-90,-80],[120,90],[c("Image", color="#2a3140c0"), c("Button", onClick=[call("uiElements","UIElements","Settings")])],

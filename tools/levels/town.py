@@ -228,7 +228,7 @@ A(o("yardGate",[cube("#6a7078"),c("BoxCollider"),
 A(o("gateSound",[c("AudioSource",playOnAwake=False,spatialBlend=0.6),
                  c("GateAudio",gateSound={"ref":"#gateSound","component":"AudioSource"},GateOpenClip="audio/gate.wav")],
     position=[-22,1.5,38.25]))
-A(inst("bigCrate","SmallLightObstacle",[-50,1.1,38.25],scale=[2.2,2.2,2.2],comment="blocks the gap in the yard's inner fence; too heavy to carry until shrunk",
+A(inst("bigCrate","SmallLightObstacle",[-50,0,38.25],scale=[2.2,2.2,2.2],comment="blocks the gap in the yard's inner fence; too heavy to carry until shrunk",
        overrides={"crate":{"components":[{"type":"MakeObjectSmall","WarningText":"#/warningLine"}]}}))
 A(item("trainPart","TrainPart",[-60,0.15,40],[1.4,0.15,0.3],"#8a8a8a",grab=[1,3,3]))
 for k,(x,z) in enumerate([(-30,34),(-36,44),(-64,34),(-58,45)]): A(solid("yardCrate%d"%k,[x,0.6,z],[1.2,1.2,1.2],"#4a3a28",layer="Default"))
@@ -424,7 +424,9 @@ def key_shape(prefix):
             o(prefix+"Blade",[c("MeshRenderer", mesh="cube", material=GOLD)],position=[0.05,0,0],scale=[0.22,0.04,0.03]),
             o(prefix+"Tooth0",[c("MeshRenderer", mesh="cube", material=GOLD)],position=[0.11,-0.04,0],scale=[0.03,0.06,0.03]),
             o(prefix+"Tooth1",[c("MeshRenderer", mesh="cube", material=GOLD)],position=[0.15,-0.04,0],scale=[0.03,0.06,0.03])]
-A(o("yardKey",[c("BoxCollider", size=[0.6,0.4,0.3], center=[0.02,0,0]),c("Rigidbody", mass=0.2, isKinematic=True)],
+# Its collider is larger than the key for the view ray, yet lower than a step when it lies on the
+# ground (0.25 m), so a key put down in a doorway never blocks the way.
+A(o("yardKey",[c("BoxCollider", size=[0.5,0.25,0.3], center=[0.02,0,0]),c("Rigidbody", mass=0.2, isKinematic=True)],
     name="Yard gate key",tag="ElectricityDoorKey",layer="Item",active=False,children=key_shape("yardKey"),
     comment="the drink machine's item, kept hidden: the machine shows a copy on its tray"))
 A(inst("drinkMachine","DrinkMachine",at(*STORE,[-2.5,0,2.8]),yaw=STORE[1],tag="Interactable",comment="its one item: the rail yard's gate key",
@@ -498,7 +500,7 @@ A(inst("copter","Copter",[56,3,4],comment="bobbing over the park's pond"))
 
 # --- The bicycle, the pizza round and the food round ------------------------------------------------
 A(inst("bicycle","Bicycle",[-7.5,0,6],comment="by the pizza shop; E (or Ride) in its zone gets on, E again gets off",
-       overrides={"manager":{"components":[{"type":"InputManager","player":"#/player","enableObj":["#/canvas"],
+       overrides={"manager":{"components":[{"type":"InputManager","player":"#/player","enableObj":["#/walkingControls"],
                                             "disableObj":["#/bicycle/ridingCam","#/bikeControls/ridingPad"]}]}}))
 # While riding, the walking HUD gives way to the riding pad: pedal, back, brake, left, right. The
 # keys HUD's Ride button gets on and off, so the pad's own bike button is left out.
@@ -583,19 +585,8 @@ first=["Find the ten Yorbcakes","Open the old house's basement","Break the fire-
        "Fit the plug behind the store","Fit the switch lever into the switch box","Open the rail yard's key gate",
        "Cut the box open in the basement","Open the platform gate","Fit the railway part into the gap",
        "Put the lever into the train's cab"]
-def slider(id, y, label, lo, hi, value, handler):
-    return ui(id+"Row",[0.5,0.5],[0,y],[900,90],[],children=[
-        text(id+"Name",[0,0.5],[160,0],[300,80],label,fs=32,align="MiddleLeft"),
-        ui(id+"Slider",[0.5,0.5],[60,0],[420,40],[c("Image", color="#303848"),
-           c("Slider", minValue=lo, maxValue=hi, wholeNumbers=True, value=value, fillRect="#"+id+"Fill", handleRect="#"+id+"Handle",
-             onValueChanged=[call("canvas","Settings",handler)])],
-           children=[ui(id+"Fill",[0,0],[0,0],[0,0],[c("Image", color="#6080c0", raycastTarget=False)],amax=[1,1]),
-                     ui(id+"Handle",[0.5,0.5],[0,0],[40,60],[c("Image", color="#e0e0e0", raycastTarget=False)])]),
-        text(id+"Value",[1,0.5],[-80,0],[160,80],"",fs=32)])
-pause=pause_panel(extra=[
-    slider("sensitivity",195,"Look speed",1,10,5,"MouseSensitivitySlider"),
-    slider("graphics",100,"Graphics",0,4,2,"GraphicsSlider"),
-    panel_button("settingsRestart",[0,-300],"Restart level",onClick=[call("canvas","MainMenu","Restart")])])
+pause=pause_panel(settings="canvas", extra=[
+    panel_button("settingsRestart",[0,-320],"Restart level",onClick=[call("canvas","MainMenu","Restart")])])
 loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#ffffff", sprite="ui/loading.png"), c("ModalPanel"),
                                        c("LoadingBar", fill=ref("loadingFill","RectTransform"), label=ref("loadingText","Text"))],amax=[1,1],active=False,
            children=[text("loadingText",[0.5,0.5],[0,40],[800,100],"Loading…",fs=48),
@@ -604,10 +595,11 @@ loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#ffffff", sprite="ui/l
 cakeCounter=[text("cakeLabel",[0.5,1],[-90,-60],[220,60],"Yorbcakes",fs=30,col="#f0b0d0",align="MiddleRight"),
              text("cakeCount",[0.5,1],[70,-60],[80,60],"0",fs=34,col="#f0b0d0",align="MiddleLeft")]
 controls=hud(first, pause=pause, extra=cakeCounter, board=True, over=[loading])
-use=next(x for x in controls if x["id"]=="use")
+walking=next(x for x in controls if x["id"]=="walkingControls")["children"]
+use=next(x for x in walking if x["id"]=="use")
 use["overrides"]["button"]["components"][0]["onClick"]=[call("buttons","CheckButtonPress","Interact")]
 # Collect also puts the gadget in view into the inventory (each call acts only on its own gadget's tag).
-collect=next(x for x in controls if x["id"]=="collect")
+collect=next(x for x in walking if x["id"]=="collect")
 collect["overrides"]["button"]["components"][0]["onPointerDown"]+=[call("inventory","Inventory",g) for g in
     ("SmallLight","BigLight","AnywhereDoor","HeightScalar")]
 A(o("buttons",[c("CheckButtonPress")],comment="the Use button's latch: drawers open and close on it"))

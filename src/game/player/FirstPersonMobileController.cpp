@@ -33,8 +33,12 @@ void FirstPersonMobileController::update() {
         const bool isLook = t.fingerId == rightFingerId;
         switch (t.phase) {
             case TouchPhase::Began:
-                // Strictly right of the middle column, and only while no finger owns the look.
-                if (t.position.x > halfScreenWidth && rightFingerId == -1) rightFingerId = t.fingerId;
+                // Strictly right of the middle column, and only while no finger owns the look. A new
+                // look finger starts still: the last finger's last drag would turn the view again.
+                if (t.position.x > halfScreenWidth && rightFingerId == -1) {
+                    rightFingerId = t.fingerId;
+                    lookInput = Vec2(0);
+                }
                 break;
             case TouchPhase::Moved:
                 if (isLook) lookInput = t.deltaPosition * cameraSensitivity * dt;

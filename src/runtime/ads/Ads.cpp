@@ -206,6 +206,9 @@ bool Ads::pressClose() {
 
 void Ads::blockGameTouches() const {
     if (Input* input = m_engine.service<Input>()) input->setTouchesBlocked(m_showing.has_value());
+    // The game waits behind a full-screen ad as behind a pause menu: nothing may catch the player
+    // while the ad has every finger.
+    m_engine.holdPause(this, m_showing.has_value());
 }
 
 void Ads::close() {

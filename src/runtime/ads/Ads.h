@@ -12,7 +12,7 @@
 // capture a Ref to it, not `this`: a queued callback may run after its component is gone.
 //
 // Timing (load latency, init latency, countdowns) is real time: ads keep counting while the game is
-// paused with a time scale of 0.
+// paused, as it is while a full-screen ad is up (the SDK holds the engine's pause meanwhile).
 //
 // In use (`self` a Ref to the calling component):
 //     Ads& ads = *service<Ads>();
@@ -235,7 +235,8 @@ private:
     void reportInsets();
     /// How far a finger may slide and still tap, pixels.
     float tapSlop() const;
-    /// While a full-screen ad is up, the game's controls and look see no fingers.
+    /// While a full-screen ad is up, the game's controls and look see no fingers and game time
+    /// stands still (the engine's pause).
     void blockGameTouches() const;
     bool closable() const;
     float density() const;

@@ -4,6 +4,9 @@
 #include <net/if.h>
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -142,11 +145,17 @@ bool App::openURL(std::string_view url) {
         m_opened.push_back(address);
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    // In a browser the address opens in a new tab, which gets no handle on the game's page.
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer'); }, address.c_str());
+    Log::info("App: opened " + address + " in a new tab");
+#else
     if (SDL_OpenURL(address.c_str()) != 0) {
         Log::warning("App: the system could not open " + address + ": " + SDL_GetError());
         return false;
     }
     Log::info("App: opened " + address);
+#endif
     return true;
 }
 
@@ -202,6 +211,17 @@ Reachability App::fromRouteTables(std::string_view ipv4Routes, std::string_view 
 }
 
 Reachability App::probeSystem() {
+#ifdef __EMSCRIPTEN__
+    // A page knows what the browser tells it: whether it is online, and the kind of link where the
+    // browser names it (Network Information API, where there is one).
+    const int link = EM_ASM_INT({
+        if (!navigator.onLine) return 0;
+        const c = navigator.connection;
+        return c && c.type === 'cellular' ? 1 : 2;
+    });
+    return link == 0 ? Reachability::NotReachable
+                     : link == 1 ? Reachability::ReachableViaCarrier : Reachability::ReachableViaLocalNetwork;
+#else
     std::vector<std::string> up;
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) == 0) {
@@ -214,6 +234,7 @@ Reachability App::probeSystem() {
         freeifaddrs(list);
     }
     return fromRouteTables(readFile("/proc/net/route"), readFile("/proc/net/ipv6_route"), up);
+#endif
 }
 
 }  // namespace lt

@@ -2,7 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
+#ifndef __EMSCRIPTEN__
+#include <AL/alext.h>  // ALC_SOFT_loopback (OpenAL Soft; a browser's OpenAL has no loopback device)
+#endif
 
 namespace lt {
 
@@ -22,8 +24,12 @@ OpenALBackend::OpenALBackend(ALCdevice* device, ALCcontext* context, bool loopba
     // Each source chooses its model where OpenAL allows it (AL_EXT_source_distance_model); elsewhere
     // the fall-off is worked into the gain and OpenAL only pans.
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+#ifdef AL_SOURCE_DISTANCE_MODEL
     m_sourceModels = alIsExtensionPresent("AL_EXT_source_distance_model") == AL_TRUE;
     if (m_sourceModels) alEnable(AL_SOURCE_DISTANCE_MODEL);
+#else
+    m_sourceModels = false;  // headers without the extension (the browser's OpenAL)
+#endif
 }
 
 std::unique_ptr<OpenALBackend> OpenALBackend::open(std::string& error) {
@@ -42,6 +48,10 @@ std::unique_ptr<OpenALBackend> OpenALBackend::open(std::string& error) {
 }
 
 std::unique_ptr<OpenALBackend> OpenALBackend::openLoopback(int sampleRate, std::string& error) {
+#ifdef __EMSCRIPTEN__
+    error = "this OpenAL has no ALC_SOFT_loopback";
+    return nullptr;
+#else
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         error = "this OpenAL has no ALC_SOFT_loopback";
         return nullptr;
@@ -61,6 +71,7 @@ std::unique_ptr<OpenALBackend> OpenALBackend::openLoopback(int sampleRate, std::
         return nullptr;
     }
     return std::unique_ptr<OpenALBackend>(new OpenALBackend(device, context, true));
+#endif
 }
 
 OpenALBackend::~OpenALBackend() {
@@ -172,8 +183,10 @@ void OpenALBackend::advance(float) {
 std::vector<int16_t> OpenALBackend::render(int frames) {
     std::vector<int16_t> out(static_cast<size_t>(frames) * 2, 0);
     if (!m_loopback || frames <= 0) return out;
+#ifndef __EMSCRIPTEN__
     static auto renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(m_device, "alcRenderSamplesSOFT"));
     if (renderSamples) renderSamples(m_device, out.data(), frames);
+#endif
     return out;
 }
 

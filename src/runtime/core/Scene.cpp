@@ -421,16 +421,6 @@ const Component* Scene::findFirst(bool (*pred)(const Component*)) const {
     return best;
 }
 
-namespace {
-template <class F>
-GameObject* firstInOrder(const std::vector<GameObject*>& objs, F&& pred) {
-    GameObject* best = nullptr;
-    for (GameObject* o : objs)
-        if (pred(*o) && (!best || o->m_sequence < best->m_sequence)) best = o;
-    return best;
-}
-}  // namespace
-
 GameObject* Scene::findWithTag(std::string_view tag) const {
     GameObject* best = nullptr;
     for (const Slot& s : m_objects) {

@@ -122,6 +122,14 @@ void Input::handleEvent(const SDL_Event& ev) {
                    static_cast<int>(ev.key.keysym.scancode), Vec2{0}, false});
             return;
         case SDL_WINDOWEVENT:
+            // A window that loses focus (another app, a call, a browser tab switched) never hears of
+            // the fingers and keys let go meanwhile: they are let go now, fingers cancelled (no click).
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                for (const SdlFinger& f : m_sdlFingers) queueFingerCancel(f.id);
+                m_sdlFingers.clear();
+                for (int k = 0; k < kKeyCount; ++k)
+                    if (m_keyPhysical[k]) queue({InputEvent::Type::KeyUp, k, Vec2{0}, false});
+            }
             if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 // The event gives points; the screen is measured in pixels.
                 int pw = ev.window.data1, ph = ev.window.data2;

@@ -1,9 +1,11 @@
 #include "runtime/nav/NavBake.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <atomic>
 #include <cstring>
+#include <iomanip>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -16,7 +18,14 @@
 #include <recastnavigation/Recast.h>
 
 #include "runtime/nav/NavFlags.h"
+#include "runtime/nav/NavMeshAgent.h"
+#include "runtime/nav/NavMeshObstacle.h"
+#include "runtime/physics/CharacterController.h"
+#include "runtime/physics/Collider.h"
+#include "runtime/physics/Rigidbody.h"
 #include "runtime/scene/Describe.h"
+#include "runtime/scene/LevelCheck.h"
+#include "runtime/scene/Mesh.h"
 
 namespace lt {
 
@@ -327,6 +336,27 @@ bool voxeliseTile(const VoxelJob& job, int tx, int ty, rcContext& ctx, std::vect
     return true;
 }
 
+/// The bounds of the triangles the bake voxelises, with an agent's height of room above; false when a
+/// corner is not a finite number.
+bool bakeBounds(const TriangleMesh& mesh, const NavBakeSettings& s, Vec3& bmin, Vec3& bmax, std::string& error) {
+    bmin = Vec3(0);
+    bmax = Vec3(1);
+    if (mesh.indices.size() < 3) return true;
+    bmin = Vec3(1e30f);
+    bmax = Vec3(-1e30f);
+    for (uint32_t i : mesh.indices) {
+        const Vec3& v = mesh.vertices[i];
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+            error = "navmesh bake: the static geometry has a corner that is not a finite number";
+            return false;
+        }
+        bmin = glm::min(bmin, v);
+        bmax = glm::max(bmax, v);
+    }
+    bmax.y += s.agentHeight;
+    return true;
+}
+
 // What a bake may cost. The voxels of every tile that geometry touches are the work and the memory
 // (about 3 bytes and 90 ns a cell): 2^24 cells is some 50 MB and a second or two, about seventy times
 // the town's 121 tiles. Beyond, a level is refused with a message before anything is allocated.
@@ -335,18 +365,20 @@ constexpr double kMaxBakeCells = 16777216;
 constexpr double kMaxTileGrid = 1048576;
 constexpr double kMaxHeightCells = 1e6;
 
+/// Lengths and counts for messages: "14.4", "1048576", "3.91e+09".
 std::string metres(double v) {
     std::ostringstream s;
-    s.precision(v < 1e6 ? 0 : 3);
-    s << (v < 1e6 ? std::fixed : std::scientific) << v;
+    if (v >= 1e12) s << std::setprecision(3) << v;
+    else s << std::fixed << std::setprecision(v < 100 && v != std::floor(v) ? 1 : 0) << v;
     return s.str();
 }
 
 /// Whether the tiles that the geometry touches fit the budget. Counts them on a bitmap of the tile
 /// grid from each triangle's ground bounds (with the tile border), which is exact for what the bake
 /// then voxelises; a triangle that alone covers more than the budget is refused at once.
-bool affordable(const TriangleMesh& mesh, Vec3 bmin, Vec3 bmax, const NavBakeSettings& s, int border, std::string& error) {
+bool affordable(const TriangleMesh& mesh, Vec3 bmin, Vec3 bmax, const NavBakeSettings& s, std::string& error) {
     const double cs = s.cellSize, ch = s.cellHeight;
+    const int border = static_cast<int>(std::ceil(s.agentRadius / s.cellSize)) + 3;
     const double ex = static_cast<double>(bmax.x) - bmin.x, ey = static_cast<double>(bmax.y) - bmin.y,
                  ez = static_cast<double>(bmax.z) - bmin.z;
     const double tileWorld = s.tileSize * cs;
@@ -430,22 +462,8 @@ std::unique_ptr<BakedNavMesh> bakeNavMesh(const TriangleMesh& mesh, const NavBak
             return nullptr;
         }
 
-    // Bounds, padded so that the outermost walls still get their border.
-    Vec3 bmin(0), bmax(1);
-    if (triCount > 0) {
-        bmin = Vec3(1e30f);
-        bmax = Vec3(-1e30f);
-        for (uint32_t i : mesh.indices) {
-            const Vec3& v = mesh.vertices[i];
-            if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
-                error = "navmesh bake: the static geometry has a corner that is not a finite number";
-                return nullptr;
-            }
-            bmin = glm::min(bmin, v);
-            bmax = glm::max(bmax, v);
-        }
-        bmax.y += s.agentHeight;
-    }
+    Vec3 bmin, bmax;
+    if (!bakeBounds(mesh, s, bmin, bmax, error)) return nullptr;
     const float cs = s.cellSize, ch = s.cellHeight;
     const int ts = s.tileSize;
     const int walkableHeight = static_cast<int>(std::ceil(s.agentHeight / ch));
@@ -454,7 +472,7 @@ std::unique_ptr<BakedNavMesh> bakeNavMesh(const TriangleMesh& mesh, const NavBak
     const int border = walkableRadius + 3;
     const int fieldSize = ts + 2 * border;
     const float tileWorld = static_cast<float>(ts) * cs;
-    if (!affordable(mesh, bmin, bmax, s, border, error)) return nullptr;
+    if (!affordable(mesh, bmin, bmax, s, error)) return nullptr;
     const int gw = std::max(1, static_cast<int>(std::ceil((bmax.x - bmin.x) / cs)));
     const int gh = std::max(1, static_cast<int>(std::ceil((bmax.z - bmin.z) / cs)));
     const int tw = (gw + ts - 1) / ts, th = (gh + ts - 1) / ts;
@@ -564,6 +582,92 @@ std::unique_ptr<BakedNavMesh> bakeNavMesh(const TriangleMesh& mesh, const NavBak
     baked->m_tiles = tw * th;
     baked->m_ground = GroundGrid(mesh, s.agentMaxSlope);
     return baked;
+}
+
+// --- The bake's budget, checked on level data ---------------------------------------------------------
+
+namespace {
+
+/// A box of 12 triangles through eight corners.
+void appendBox(TriangleMesh& out, const std::array<Vec3, 8>& corner) {
+    const uint32_t base = static_cast<uint32_t>(out.vertices.size());
+    out.vertices.insert(out.vertices.end(), corner.begin(), corner.end());
+    static const uint32_t faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                                          {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+    for (const auto& f : faces)
+        for (uint32_t v : f) out.indices.push_back(base + v);
+}
+
+/// The triangles a static collider gives the bake, or (for round shapes) a box about them.
+void appendShape(TriangleMesh& out, const ColliderShape& shape, const Mat4& world) {
+    const Vec3 scale(glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2])));
+    const float most = std::max({scale.x, scale.y, scale.z});
+    std::array<Vec3, 8> corner;
+    auto boxAbout = [&](Vec3 centre, Vec3 half) {
+        for (int i = 0; i < 8; ++i) corner[static_cast<size_t>(i)] = centre + Vec3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z);
+        appendBox(out, corner);
+    };
+    switch (shape.kind) {
+        case ColliderShape::Kind::None: break;
+        case ColliderShape::Kind::Box:
+            for (int i = 0; i < 8; ++i) {
+                const Vec3 local = shape.center + 0.5f * shape.size * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+                corner[static_cast<size_t>(i)] = Vec3(world * Vec4(local, 1));
+            }
+            appendBox(out, corner);
+            break;
+        case ColliderShape::Kind::Sphere: boxAbout(Vec3(world * Vec4(shape.center, 1)), Vec3(shape.radius * most)); break;
+        case ColliderShape::Kind::Capsule:
+            boxAbout(Vec3(world * Vec4(shape.center, 1)), Vec3(std::max(shape.radius, 0.5f * shape.height) * most));
+            break;
+        case ColliderShape::Kind::Mesh:
+            if (shape.mesh) {
+                const uint32_t base = static_cast<uint32_t>(out.vertices.size());
+                const auto& ix = shape.mesh->indices;
+                const size_t n = shape.mesh->positions.size();
+                for (const Vec3& p : shape.mesh->positions) out.vertices.push_back(Vec3(world * Vec4(p, 1)));
+                for (size_t t = 0; t + 2 < ix.size(); t += 3)
+                    if (ix[t] < n && ix[t + 1] < n && ix[t + 2] < n) out.indices.insert(out.indices.end(), {base + ix[t], base + ix[t + 1], base + ix[t + 2]});
+            }
+            break;
+    }
+}
+
+}  // namespace
+
+void checkNavBakeBudget(LevelCheck& level) {
+    const Json* section = level.settings("navigation");
+    const NavBakeSettings s = NavBakeSettings::fromJson(section ? *section : Json::object(), nullptr);
+    // The static geometry the bake will see: solid colliders that start in play, on no moving body,
+    // agent or door area (the bake leaves those out with everything below them).
+    TriangleMesh mesh;
+    const CheckedComponent* largest = nullptr;
+    float largestSpan = -1;
+    for (const auto& [collider, at] : level.all<Collider>()) {
+        if (collider->isTrigger || dynamic_cast<const CharacterController*>(collider) || !level.startsActive(*at)) continue;
+        bool leftOut = false;
+        for (const CheckedComponent* c : level.lineage(*at)) {
+            const auto* door = dynamic_cast<const NavMeshObstacle*>(c->values);
+            leftOut = leftOut || dynamic_cast<const Rigidbody*>(c->values) || dynamic_cast<const NavMeshAgent*>(c->values) || (door && door->carve);
+        }
+        if (leftOut) continue;
+        const size_t first = mesh.vertices.size();
+        appendShape(mesh, collider->shape(), level.world(*at));
+        Vec3 lo(1e30f), hi(-1e30f);
+        for (size_t i = first; i < mesh.vertices.size(); ++i) {
+            lo = glm::min(lo, mesh.vertices[i]);
+            hi = glm::max(hi, mesh.vertices[i]);
+        }
+        const float span = first < mesh.vertices.size() ? std::max(hi.x - lo.x, hi.z - lo.z) : -1;
+        if (!(span <= largestSpan)) {
+            largestSpan = span;
+            largest = at;
+        }
+    }
+    Vec3 bmin, bmax;
+    std::string error;
+    if (!largest || (bakeBounds(mesh, s, bmin, bmax, error) && affordable(mesh, bmin, bmax, s, error))) return;
+    level.error(*largest, "", error + " (the widest piece of that geometry is this collider)");
 }
 
 }  // namespace lt

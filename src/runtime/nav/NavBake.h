@@ -94,4 +94,9 @@ private:
 /// Recast fails; an empty mesh gives an empty navmesh. Thread-safe.
 std::unique_ptr<BakedNavMesh> bakeNavMesh(const TriangleMesh& mesh, const NavBakeSettings& settings, std::string& error);
 
+class LevelCheck;
+/// The level check of the bake's budget: refuses a level whose static colliders would make a grid
+/// the bake cannot afford, at the widest of them, so that the validator says what the load would.
+void checkNavBakeBudget(LevelCheck& level);
+
 }  // namespace lt

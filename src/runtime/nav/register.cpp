@@ -21,6 +21,7 @@ void registerNavTypes() {
     };
     s.schema = NavBakeSettings::schema();
     r.addSection(std::move(s));
+    r.addLevelCheck("navmesh bake budget", &checkNavBakeBudget);
 }
 
 }  // namespace lt

@@ -44,7 +44,7 @@ void FieldTraits<Binding>::read(const Json& j, Binding& b, ReadContext& ctx) {
         for (const char* k : known) ok = ok || it.key() == k;
         if (!ok) {
             ScopedPointer p(ctx, it.key());
-            ctx.error("unknown binding field \"" + it.key() + "\"; valid: target, component, call, arg, key, mode, axis, value");
+            ctx.error("unknown binding field " + quotedText(it.key()) + "; valid: target, component, call, arg, key, mode, axis, value");
         }
     }
     if (j.contains("key")) {
@@ -64,7 +64,7 @@ void FieldTraits<Binding>::read(const Json& j, Binding& b, ReadContext& ctx) {
         else if (mode == "tap") b.kind = Binding::Kind::TapKey;
         else {
             ScopedPointer p(ctx, "mode");
-            ctx.error("unknown key mode \"" + mode + "\"; valid: hold, tap");
+            ctx.error("unknown key mode " + quotedText(mode) + "; valid: hold, tap");
         }
         return;
     }
@@ -98,7 +98,7 @@ void FieldTraits<Binding>::read(const Json& j, Binding& b, ReadContext& ctx) {
             std::string valid;
             for (const auto& x : info->ops) valid += (valid.empty() ? "" : ", ") + x.name;
             ScopedPointer p(ctx, "call");
-            ctx.error(type + " has no operation \"" + op + "\"; its operations: " + (valid.empty() ? "none" : valid));
+            ctx.error(type + " has no operation " + quotedText(op) + "; its operations: " + (valid.empty() ? "none" : valid));
             return;
         }
         if (o->arg != OpInfo::Arg::None && !b.arg.is_null()) {
@@ -118,7 +118,7 @@ void FieldTraits<Binding>::read(const Json& j, Binding& b, ReadContext& ctx) {
         }
     } else {
         ScopedPointer p(ctx, "component");
-        ctx.error("unknown component type \"" + type + "\"");
+        ctx.error("unknown component type " + quotedText(type));
         return;
     }
     if (const std::string problem = detail::referenceProblem(j["target"].get<std::string>()); !problem.empty()) {

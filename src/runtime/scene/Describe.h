@@ -260,8 +260,8 @@ inline bool wholeInt(const Json& j, int& out) {
 /// What is wrong with a reference written as text ("#id", "#instance/id", "#/id"); empty when nothing.
 inline std::string referenceProblem(const std::string& ref) {
     if (ref.empty()) return "an empty reference: write \"#id\" for an object, or null for none";
-    if (ref.front() != '#') return "a reference must start with '#': write \"#" + ref + "\", found \"" + ref + "\"";
-    if (ref == "#" || ref == "#/") return "a reference names an object after '#' (\"#id\"), found \"" + ref + "\"";
+    if (ref.front() != '#') return "a reference must start with '#': write " + quotedText("#" + ref) + ", found " + quotedText(ref);
+    if (ref == "#" || ref == "#/") return "a reference names an object after '#' (\"#id\"), found " + quotedText(ref);
     return {};
 }
 inline Json numberArraySchema(size_t n) {

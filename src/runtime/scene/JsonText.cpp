@@ -148,7 +148,7 @@ void excerpt(const Json& j, std::string& out, size_t maxChars, int depth) {
         const std::string& s = j.get_ref<const std::string&>();
         const size_t room = maxChars - out.size();
         if (s.size() <= room) {
-            out += j.dump();
+            out += j.dump(-1, ' ', false, Json::error_handler_t::replace);
         } else {
             // Cut text may end inside a UTF-8 sequence: replace what is broken.
             out += Json(s.substr(0, room)).dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -181,6 +181,8 @@ void excerpt(const Json& j, std::string& out, size_t maxChars, int depth) {
 }
 
 }  // namespace
+
+std::string quotedText(std::string_view text, size_t maxChars) { return jsonExcerpt(Json(std::string(text)), maxChars); }
 
 std::string jsonExcerpt(const Json& value, size_t maxChars) {
     std::string out;

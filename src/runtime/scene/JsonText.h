@@ -29,4 +29,7 @@ bool jsonDeeperThan(const Json& value, size_t maxDepth);
 /// The value's JSON text for a message, cut to about `maxChars` characters ("[1, 2, …]").
 std::string jsonExcerpt(const Json& value, size_t maxChars = 80);
 
+/// A text from a file, quoted for a message and cut to about `maxChars` characters.
+std::string quotedText(std::string_view text, size_t maxChars = 64);
+
 }  // namespace lt

@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "runtime/core/Math.h"
+
 namespace lt {
 
 class Component;
@@ -46,6 +50,15 @@ public:
     virtual std::string where(const CheckedComponent& c, std::string_view field = {}) const = 0;
     /// Whether level data writes `field` of `c` (rather than leaving the type's default).
     virtual bool written(const CheckedComponent& c, std::string_view field) const = 0;
+
+    /// The world transform of c's object as the level places it.
+    virtual Mat4 world(const CheckedComponent& c) const = 0;
+    /// Whether c starts in play: it is enabled, and its object and every object above it are active.
+    virtual bool startsActive(const CheckedComponent& c) const = 0;
+    /// The components of c's object and of every object above it, c's own object first.
+    virtual std::vector<const CheckedComponent*> lineage(const CheckedComponent& c) const = 0;
+    /// A section of the level's "settings", or null when the level leaves it out.
+    virtual const nlohmann::json* settings(std::string_view section) const = 0;
 };
 
 /// What a component type's own check sees: its component and where to report.

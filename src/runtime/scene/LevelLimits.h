@@ -16,7 +16,7 @@ inline constexpr int kObjectDepth = 64;
 /// Templates inside template instances.
 inline constexpr int kTemplateDepth = 16;
 /// Objects in one level once its templates are expanded.
-inline constexpr size_t kObjects = 200000;
+inline constexpr size_t kObjects = 100000;
 /// A position, on each axis, in metres (canvas units for UI objects): local and in the world.
 inline constexpr double kPosition = 10000;
 /// A scale, on each axis: local and in the world (the product of the scales above an object).

@@ -8,9 +8,10 @@
 #include <set>
 #include <sstream>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <unordered_map>
 
 #include "runtime/core/Engine.h"
 #include "runtime/core/Layers.h"
@@ -29,19 +30,49 @@ namespace fs = std::filesystem;
 
 namespace {
 
+/// A text that many places of a level share (a file's name, an id scope), kept once per level: a
+/// template used a thousand times would otherwise copy its path into every field it sets.
+class SharedText {
+public:
+    SharedText() = default;
+    explicit SharedText(const std::string* text) : m_text(text) {}
+    operator const std::string&() const { return m_text ? *m_text : none(); }
+    const std::string& str() const { return *this; }
+    bool empty() const { return str().empty(); }
+    bool operator==(const SharedText& o) const { return m_text == o.m_text || str() == o.str(); }
+
+private:
+    static const std::string& none() {
+        static const std::string empty;
+        return empty;
+    }
+    const std::string* m_text = nullptr;
+};
+
+struct TextPool {
+    std::unordered_set<std::string> texts;  // nodes never move: the pointers stay good
+    SharedText operator()(const std::string& s) { return SharedText(&*texts.insert(s).first); }
+};
+
 /// Where a piece of level data was written, and the id scope its references resolve in.
 struct Origin {
-    std::string file;
+    SharedText file;
     std::string pointer;
-    std::string scope;
+    SharedText scope;
 };
 
 struct CompDesc {
     const TypeInfo* type = nullptr;
     bool enabled = true;
-    Origin origin;                            // of the component object
-    std::map<std::string, Json> fields;       // field name -> value
-    std::map<std::string, Origin> fieldFrom;  // field name -> where that value was written
+    Origin origin;               // of the first entry of the component
+    std::vector<Origin> entries; // every entry that wrote fields (template, instance, overrides)
+    struct Value {
+        Json json;
+        size_t entry;  // written in entries[entry], at its pointer + "/" + the field's name
+    };
+    std::map<std::string, Value> fields;
+    /// Where field `name` was written (the caller knows it was).
+    Origin fieldOrigin(const std::string& name) const;
 };
 
 struct ObjDesc {
@@ -56,7 +87,7 @@ struct ObjDesc {
     std::vector<CompDesc> components;
     // Per type, the first component written in each scope: finds the one an instance's entry refines
     // without a walk over every component (an object may carry thousands of one type).
-    std::map<const TypeInfo*, std::vector<std::pair<std::string, size_t>>> firstInScope;
+    std::map<const TypeInfo*, std::vector<std::pair<SharedText, size_t>>> firstInScope;
     int parent = -1;
     int depth = 1;  // 1 for a root object
     Origin origin;
@@ -74,6 +105,11 @@ std::string escapePointer(std::string_view key) {
 
 std::string joinScope(const std::string& scope, const std::string& id) { return scope.empty() ? id : scope + "/" + id; }
 
+Origin CompDesc::fieldOrigin(const std::string& name) const {
+    const Origin& e = entries[fields.find(name)->second.entry];
+    return {e.file, e.pointer + "/" + escapePointer(name), e.scope};
+}
+
 bool validName(const std::string& s) {
     if (s.empty()) return false;
     for (char c : s)
@@ -84,6 +120,7 @@ bool validName(const std::string& s) {
 }  // namespace
 
 struct PreparedLevel {
+    TextPool texts;  // first: every origin below points into it
     std::string name;
     std::string file;
     std::string assetsDir;
@@ -91,6 +128,7 @@ struct PreparedLevel {
     std::unordered_map<std::string, int> byId;
     std::map<std::string, std::pair<Json, Origin>> settings;
     mutable std::map<std::string, std::shared_ptr<void>> assets;
+    std::shared_ptr<SharedAssets> shared;
 };
 
 const std::string& preparedName(const PreparedLevel& level) { return level.name; }
@@ -144,6 +182,14 @@ public:
                                 std::shared_ptr<void> (*load)(const Json&, const std::string&, std::string&)) override {
         const std::string key = kind + "|" + value.dump();
         if (auto it = m_level.assets.find(key); it != m_level.assets.end()) return it->second;
+        SharedAssets* shared = (kind == "mesh" || kind == "audio clip") ? m_level.shared.get() : nullptr;
+        if (shared) {
+            std::lock_guard lock(shared->mutex);
+            if (auto it = shared->byKey.find(key); it != shared->byKey.end()) {
+                m_level.assets.emplace(key, it->second);
+                return it->second;
+            }
+        }
         std::string err;
         std::shared_ptr<void> a;
         try {
@@ -156,6 +202,10 @@ public:
             return nullptr;
         }
         m_level.assets.emplace(key, a);
+        if (shared) {
+            std::lock_guard lock(shared->mutex);
+            shared->byKey.emplace(key, a);
+        }
         return a;
     }
 
@@ -179,7 +229,9 @@ public:
     }
 
     struct Pending {
-        std::string ref, scope, file, pointer;
+        std::string ref;
+        SharedText scope, file;
+        std::string pointer;
         std::function<void(GameObject&)> setObject;
         std::string typeName;
         std::function<bool(Component&)> setComponent;
@@ -190,8 +242,8 @@ public:
 private:
     PreparedLevel& m_level;
     std::vector<LevelError>& m_errors;
-    std::string m_file;
-    std::string m_scope;
+    SharedText m_file;
+    SharedText m_scope;
     std::string m_base;
     std::vector<std::string> m_stack;
     std::vector<Pending> m_pending;
@@ -204,8 +256,8 @@ void readFields(const CompDesc& cd, Component& c, Reader& r) {
     for (const FieldInfo& f : cd.type->fields) {
         const auto value = cd.fields.find(f.name);
         if (value == cd.fields.end()) continue;
-        r.at(cd.fieldFrom.find(f.name)->second);
-        f.codec->read(value->second, f.access(c), r);
+        r.at(cd.fieldOrigin(f.name));
+        f.codec->read(value->second.json, f.access(c), r);
     }
 }
 
@@ -274,7 +326,7 @@ public:
             if (index < 0) return -1;
         } else {
             if (j.contains("overrides")) err(file, ptr + "/overrides", "\"overrides\" only applies to a template instance");
-            index = newObject(parent, {file, ptr, scope});
+            index = newObject(parent, {m_level.texts(file), ptr, m_level.texts(scope)});
             if (index < 0) return -1;
             m_level.objects[index].name = localId.empty() ? "Object" : localId;
         }
@@ -304,7 +356,7 @@ private:
         auto [it, inserted] = m_level.byId.emplace(id, index);
         if (!inserted) {
             const Origin& first = m_level.objects[it->second].origin;
-            err(file, ptr, "duplicate id \"" + id + "\" (first used at " + first.file + ": " + first.pointer + ")");
+            err(file, ptr, "duplicate id " + quotedText(id) + " (first used at " + first.file.str() + ": " + first.pointer + ")");
             return;
         }
         if (m_level.objects[index].id.empty()) m_level.objects[index].id = id;
@@ -316,7 +368,7 @@ private:
             for (const char* k : kObjectKeys) known = known || it.key() == k;
             if (!known)
                 err(file, ptr + "/" + escapePointer(it.key()),
-                    "unknown object key \"" + it.key() + "\"; valid: id, name, tag, layer, active, position, rotation, scale, components, children, template, overrides, comment");
+                    "unknown object key " + quotedText(it.key()) + "; valid: id, name, tag, layer, active, position, rotation, scale, components, children, template, overrides, comment");
         }
     }
 
@@ -326,18 +378,18 @@ private:
         bool safe = !name.empty() && name.find("..") == std::string::npos && name.front() != '/';
         for (char c : name) safe = safe && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/');
         if (!safe) {
-            err(file, ptr, "bad template name \"" + name + "\": use letters, digits, '_', '-' and '/' for a file under assets/templates/");
+            err(file, ptr, "bad template name " + quotedText(name) + ": use letters, digits, '_', '-' and '/' for a file under assets/templates/");
             return nullptr;
         }
         const std::string path = (fs::path(m_level.assetsDir) / "templates" / (name + ".json")).string();
         std::error_code ec;
         if (!fs::exists(path, ec)) {
-            err(file, ptr, "template \"" + name + "\" not found (looked for " + path + ")");
+            err(file, ptr, "template " + quotedText(name) + " not found (looked for " + path + ")");
             return nullptr;
         }
         std::string text, problem;
         if (!readTextFile(path, limits::kFileBytes, text, problem)) {
-            err(file, ptr, "cannot read template \"" + name + "\" (" + path + "): " + problem);
+            err(file, ptr, "cannot read template " + quotedText(name) + " (" + path + "): " + problem);
             return nullptr;
         }
         Json t;
@@ -351,7 +403,7 @@ private:
         }
         t.erase("$schema");
         if (t.contains("template") && t["template"] == name) {
-            err(path, "/template", "template \"" + name + "\" instantiates itself");
+            err(path, "/template", "template " + quotedText(name) + " instantiates itself");
             return nullptr;
         }
         slot = std::move(t);
@@ -372,7 +424,7 @@ private:
             return -1;
         }
         if (std::find(m_stack.begin(), m_stack.end(), name) != m_stack.end()) {
-            err(file, ptr + "/template", "template \"" + name + "\" contains itself (through " + m_stack.back() + ")");
+            err(file, ptr + "/template", "template " + quotedText(name) + " contains itself (through " + m_stack.back() + ")");
             return -1;
         }
         const Json* t = loadTemplate(name, file, ptr + "/template");
@@ -389,7 +441,7 @@ private:
         if (index < 0) return -1;
         if (!rootId.empty()) registerId(joinScope(innerScope, rootId), index, m_templatePaths[name], "/id");
         m_level.objects[index].name = localId;
-        m_level.objects[index].origin = {file, ptr, scope};
+        m_level.objects[index].origin = {m_level.texts(file), ptr, m_level.texts(scope)};
         // Overrides: partial objects applied to objects inside the instance, keyed by inner id path.
         if (j.contains("overrides")) {
             const Json& ov = j["overrides"];
@@ -400,7 +452,7 @@ private:
                     const std::string optr = ptr + "/overrides/" + escapePointer(it.key());
                     auto target = m_level.byId.find(joinScope(innerScope, it.key()));
                     if (target == m_level.byId.end()) {
-                        err(file, optr, "no object \"" + it.key() + "\" inside template \"" + name + "\"");
+                        err(file, optr, "no object " + quotedText(it.key()) + " inside template " + quotedText(name));
                         continue;
                     }
                     if (!it.value().is_object()) {
@@ -453,7 +505,7 @@ private:
             } else if (!Layers::isTag(t.get<std::string>())) {
                 std::string valid;
                 for (const auto& n : Layers::tags()) valid += (valid.empty() ? "" : ", ") + n;
-                err(file, ptr + "/tag", "unknown tag \"" + t.get<std::string>() + "\"; tags of the project (assets/project.json): " + valid);
+                err(file, ptr + "/tag", "unknown tag " + quotedText(t.get<std::string>()) + "; tags of the project (assets/project.json): " + valid);
             } else {
                 o->tag = t.get<std::string>();
             }
@@ -511,7 +563,7 @@ private:
         const std::string typeName = c["type"].get<std::string>();
         const TypeInfo* type = TypeRegistry::global().find(typeName);
         if (!type) {
-            err(file, ptr + "/type", "unknown component type \"" + typeName + "\"" + suggestion(typeName));
+            err(file, ptr + "/type", "unknown component type " + quotedText(typeName) + suggestion(typeName));
             return;
         }
         ObjDesc& o = m_level.objects[index];
@@ -522,22 +574,25 @@ private:
         }
         const bool append = c.value("add", false);
         auto& firsts = o.firstInScope[type];
+        const SharedText inScope = m_level.texts(scope);
         if (!append) {
             // An instance or override entry (written in another scope) refines the template's
             // component: the first of that type written in any other scope.
             size_t first = o.components.size();
             for (const auto& [s, index] : firsts)
-                if (s != scope) first = std::min(first, index);
+                if (!(s == inScope)) first = std::min(first, index);
             if (first < o.components.size()) target = &o.components[first];
         }
         if (!target) {
-            const bool newScope = std::none_of(firsts.begin(), firsts.end(), [&](const auto& f) { return f.first == scope; });
-            if (newScope) firsts.emplace_back(scope, o.components.size());
+            const bool newScope = std::none_of(firsts.begin(), firsts.end(), [&](const auto& f) { return f.first == inScope; });
+            if (newScope) firsts.emplace_back(inScope, o.components.size());
             o.components.push_back({});
             target = &o.components.back();
             target->type = type;
-            target->origin = {file, ptr, scope};
+            target->origin = {m_level.texts(file), ptr, inScope};
         }
+        const size_t entry = target->entries.size();
+        target->entries.push_back({m_level.texts(file), ptr, inScope});
         for (auto it = c.begin(); it != c.end(); ++it) {
             const std::string& key = it.key();
             const std::string fptr = ptr + "/" + escapePointer(key);
@@ -550,11 +605,10 @@ private:
             if (!type->field(key)) {
                 std::string valid;
                 for (const auto& f : type->fields) valid += (valid.empty() ? "" : ", ") + f.name;
-                err(file, fptr, "unknown field \"" + key + "\" of " + typeName + "; its fields: " + (valid.empty() ? "none" : valid) + ", enabled");
+                err(file, fptr, "unknown field " + quotedText(key) + " of " + typeName + "; its fields: " + (valid.empty() ? "none" : valid) + ", enabled");
                 continue;
             }
-            target->fields[key] = it.value();
-            target->fieldFrom[key] = {file, fptr, scope};
+            target->fields[key] = {it.value(), entry};
         }
     }
 
@@ -564,11 +618,14 @@ private:
             for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
             return s;
         };
+        // A long name is no typo of a type's name; the distance costs its length times every name's.
+        if (name.size() > 64) return "";
         const std::string n = lower(name);
         std::string best;
         size_t bestD = 4;
         for (const TypeInfo* t : TypeRegistry::global().types()) {
             const std::string m = lower(t->name);
+            if ((m.size() > n.size() ? m.size() - n.size() : n.size() - m.size()) >= bestD) continue;
             std::vector<size_t> prev(m.size() + 1), cur(m.size() + 1);
             for (size_t k = 0; k <= m.size(); ++k) prev[k] = k;
             for (size_t a = 1; a <= n.size(); ++a) {
@@ -582,7 +639,7 @@ private:
                 best = t->name;
             }
         }
-        return best.empty() ? "" : "; did you mean \"" + best + "\"?";
+        return best.empty() ? "" : "; did you mean " + quotedText(best) + "?";
     }
 
     PreparedLevel& m_level;
@@ -602,7 +659,7 @@ namespace {
 /// Objects whose own position and scale are within the limits but whose place in the world is not:
 /// positions add up and scales multiply down the hierarchy. Reported where it first happens, not
 /// again for everything below.
-void checkWorldTransforms(const PreparedLevel& level, std::vector<LevelError>& errors) {
+std::vector<glm::dmat4> checkWorldTransforms(const PreparedLevel& level, std::vector<LevelError>& errors) {
     const size_t n = level.objects.size();
     std::vector<glm::dmat4> world(n);
     std::vector<char> beyond(n, 0);
@@ -637,6 +694,7 @@ void checkWorldTransforms(const PreparedLevel& level, std::vector<LevelError>& e
             beyond[i] = 1;
         }
     }
+    return world;
 }
 
 /// The level-data checks' view of a prepared level: its components with their values read, and
@@ -646,7 +704,17 @@ public:
     Checker(const PreparedLevel& level, std::vector<LevelError>& errors, std::vector<LevelError>& warnings)
         : m_level(level), m_errors(errors), m_warnings(warnings) {}
 
-    std::vector<CheckedComponent> list;
+    std::vector<CheckedComponent> list;     // in object order
+    std::vector<glm::dmat4> worlds;         // per object
+    std::vector<size_t> firstOfObject;      // per object, its first entry in `list`; one more at the end
+
+    /// Indexes `list` by object once it is complete.
+    void index() {
+        firstOfObject.assign(m_level.objects.size() + 1, list.size());
+        for (size_t i = list.size(); i-- > 0;) firstOfObject[list[i].object] = i;
+        for (size_t o = m_level.objects.size(); o-- > 0;)
+            firstOfObject[o] = std::min(firstOfObject[o], firstOfObject[o + 1]);
+    }
 
     const std::vector<CheckedComponent>& components() const override { return list; }
     void error(const CheckedComponent& c, std::string_view field, const std::string& message) override {
@@ -662,6 +730,23 @@ public:
     bool written(const CheckedComponent& c, std::string_view field) const override {
         return desc(c).fields.count(std::string(field.substr(0, field.find('/')))) > 0;
     }
+    Mat4 world(const CheckedComponent& c) const override { return c.object < worlds.size() ? Mat4(worlds[c.object]) : Mat4(1); }
+    bool startsActive(const CheckedComponent& c) const override {
+        if (!desc(c).enabled) return false;
+        for (int o = static_cast<int>(c.object); o >= 0; o = m_level.objects[static_cast<size_t>(o)].parent)
+            if (!m_level.objects[static_cast<size_t>(o)].active) return false;
+        return true;
+    }
+    std::vector<const CheckedComponent*> lineage(const CheckedComponent& c) const override {
+        std::vector<const CheckedComponent*> out;
+        for (int o = static_cast<int>(c.object); o >= 0; o = m_level.objects[static_cast<size_t>(o)].parent)
+            for (size_t i = firstOfObject[static_cast<size_t>(o)]; i < firstOfObject[static_cast<size_t>(o) + 1]; ++i) out.push_back(&list[i]);
+        return out;
+    }
+    const Json* settings(std::string_view section) const override {
+        auto it = m_level.settings.find(std::string(section));
+        return it == m_level.settings.end() ? nullptr : &it->second.first;
+    }
 
 private:
     const CompDesc& desc(const CheckedComponent& c) const { return m_level.objects[c.object].components[c.index]; }
@@ -670,8 +755,10 @@ private:
         const size_t slash = field.find('/');
         const std::string name(field.substr(0, slash));
         const std::string rest = slash == std::string_view::npos ? "" : std::string(field.substr(slash));
-        if (auto it = cd.fieldFrom.find(name); !name.empty() && it != cd.fieldFrom.end())
-            return {it->second.file, it->second.pointer + rest, message};
+        if (!name.empty() && cd.fields.count(name)) {
+            const Origin o = cd.fieldOrigin(name);
+            return {o.file, o.pointer + rest, message};
+        }
         return {cd.origin.file, cd.origin.pointer, message};
     }
 
@@ -699,6 +786,7 @@ void prepareInto(const LevelSource& source, std::atomic<float>* progress, Prepar
     level->file = source.file;
     level->assetsDir = source.assetsDir;
     level->name = source.name.empty() ? fs::path(source.file).stem().string() : source.name;
+    level->shared = source.sharedAssets;
     auto& errors = result.errors;
     auto setProgress = [&](float p) {
         if (progress) *progress = p;
@@ -713,11 +801,16 @@ void prepareInto(const LevelSource& source, std::atomic<float>* progress, Prepar
         }
         doc = *source.inlineJson;
     } else {
-        std::string text, problem;
-        if (!readTextFile(source.file, limits::kFileBytes, text, problem)) {
+        std::string read, problem;
+        if (source.inlineText && source.inlineText->size() > limits::kFileBytes) {
+            errors.push_back({source.file, "", "the level is more than the " + std::to_string(limits::kFileBytes) + " bytes it may have"});
+            return;
+        }
+        if (!source.inlineText && !readTextFile(source.file, limits::kFileBytes, read, problem)) {
             errors.push_back({source.file, "", "cannot read the level file: " + problem});
             return;
         }
+        const std::string& text = source.inlineText ? *source.inlineText : read;
         if (!parseJsonText(text, limits::kJsonDepth, doc, problem)) {
             errors.push_back({source.file, "", problem});
             return;
@@ -730,7 +823,7 @@ void prepareInto(const LevelSource& source, std::atomic<float>* progress, Prepar
     }
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "settings" && it.key() != "objects" && it.key() != "$schema" && it.key() != "comment")
-            errors.push_back({source.file, "/" + escapePointer(it.key()), "unknown key \"" + it.key() + "\"; valid: settings, objects"});
+            errors.push_back({source.file, "/" + escapePointer(it.key()), "unknown key " + quotedText(it.key()) + "; valid: settings, objects"});
 
     // Settings sections.
     if (doc.contains("settings")) {
@@ -744,10 +837,10 @@ void prepareInto(const LevelSource& source, std::atomic<float>* progress, Prepar
                 if (!sec) {
                     std::string valid;
                     for (const auto& x : TypeRegistry::global().sections()) valid += (valid.empty() ? "" : ", ") + x.name;
-                    errors.push_back({source.file, ptr, "unknown settings section \"" + it.key() + "\"; sections: " + (valid.empty() ? "none" : valid)});
+                    errors.push_back({source.file, ptr, "unknown settings section " + quotedText(it.key()) + "; sections: " + (valid.empty() ? "none" : valid)});
                     continue;
                 }
-                level->settings[it.key()] = {it.value(), Origin{source.file, ptr, ""}};
+                level->settings[it.key()] = {it.value(), Origin{level->texts(source.file), ptr, level->texts("")}};
             }
         }
     }
@@ -762,7 +855,7 @@ void prepareInto(const LevelSource& source, std::atomic<float>* progress, Prepar
             for (size_t i = 0; i < objs.size(); ++i) expander.expand(objs[i], source.file, "/objects/" + std::to_string(i), "", -1);
         }
     }
-    checkWorldTransforms(*level, errors);
+    std::vector<glm::dmat4> worlds = checkWorldTransforms(*level, errors);
     setProgress(0.4f);
 
     // Check every field by reading it into a throwaway component, and every reference and asset.
@@ -789,8 +882,8 @@ void prepareInto(const LevelSource& source, std::atomic<float>* progress, Prepar
     for (auto& p : reader.pending()) {
         const int target = reader.resolve(p.ref, p.scope);
         if (target < 0) {
-            reader.reportAt(p, "no object with id \"" + p.ref.substr(std::min<size_t>(1, p.ref.size())) + "\"" +
-                                   (p.scope.empty() ? "" : " (looked in \"" + p.scope + "\" and outward)"));
+            reader.reportAt(p, "no object with id " + quotedText(p.ref.substr(std::min<size_t>(1, p.ref.size()))) +
+                                   (p.scope.empty() ? "" : " (looked in " + quotedText(p.scope.str()) + " and outward)"));
             continue;
         }
         if (p.setComponent) {
@@ -800,11 +893,13 @@ void prepareInto(const LevelSource& source, std::atomic<float>* progress, Prepar
                 return it == scratch.end() ? nullptr : it->second.get();
             });
             if (!ok)
-                reader.reportAt(p, "\"" + p.ref + "\" has no " + p.typeName + " that fits here (its components: " + componentList(t) + ")");
+                reader.reportAt(p, quotedText(p.ref) + " has no " + quotedText(p.typeName) + " that fits here (its components: " + componentList(t) + ")");
         }
     }
 
     // The types' own checks of their values, then the checks across objects.
+    checker.worlds = std::move(worlds);
+    checker.index();
     for (const CheckedComponent& c : checker.list) {
         if (!c.type->check) continue;
         ComponentCheck report(checker, c);
@@ -824,8 +919,10 @@ PrepareResult prepareLevel(const LevelSource& source, std::atomic<float>* progre
     try {
         prepareInto(source, progress, result);
     } catch (const std::bad_alloc&) {
+        result.faulted = true;
         result.errors.push_back({source.file, "", "out of memory while reading the level"});
     } catch (const std::exception& e) {
+        result.faulted = true;
         result.errors.push_back({source.file, "", std::string("internal error while reading the level (a fault of the game, "
                                                               "please report it with this file): ") + e.what()});
     }
@@ -877,7 +974,7 @@ bool buildLevel(const PreparedLevel& level, Engine& engine, std::vector<LevelErr
     for (auto& p : reader.pending()) {
         const int target = reader.resolve(p.ref, p.scope);
         if (target < 0) {
-            reader.reportAt(p, "no object with id \"" + p.ref.substr(std::min<size_t>(1, p.ref.size())) + "\"");
+            reader.reportAt(p, "no object with id " + quotedText(p.ref.substr(std::min<size_t>(1, p.ref.size()))));
             continue;
         }
         if (p.setObject) {
@@ -886,7 +983,7 @@ bool buildLevel(const PreparedLevel& level, Engine& engine, std::vector<LevelErr
             const ObjDesc& t = level.objects[static_cast<size_t>(target)];
             if (!resolveComponentRef(t, p.typeName, p.setComponent,
                                      [&](size_t k) { return comps[static_cast<size_t>(target)][k]; }))
-                reader.reportAt(p, "\"" + p.ref + "\" has no " + p.typeName + " that fits here");
+                reader.reportAt(p, quotedText(p.ref) + " has no " + quotedText(p.typeName) + " that fits here");
         }
     }
     if (!errors.empty()) {

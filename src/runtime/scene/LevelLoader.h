@@ -8,7 +8,9 @@
 //   buildLevel    creates the objects of a prepared level in a scene (main thread) and puts them in
 //                 play. A level with errors is never built.
 #include <atomic>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,17 +34,28 @@ struct LevelError {
 
 struct PreparedLevel;  // opaque: the expanded, checked level and its loaded assets
 
+/// Assets kept from one prepared level to the next, for a process that checks many levels (the
+/// validator, the fuzz test). Only kinds that nothing changes once loaded are kept: meshes and audio
+/// clips (the synthesised ones take the longest to make). The game leaves it out.
+struct SharedAssets {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<void>> byKey;
+};
+
 struct LevelSource {
     std::string assetsDir;  ///< root of assets/ (templates and asset paths resolve inside it)
     std::string file;       ///< the level file; relative paths resolve against the working directory
     std::string name;       ///< scene name (the file's stem when empty)
     const Json* inlineJson = nullptr;  ///< parse this instead of reading `file` (tests); `file` still names it
+    const std::string* inlineText = nullptr;  ///< or this file text (the fuzz test), held to the same limits
+    std::shared_ptr<SharedAssets> sharedAssets;  ///< optional; see SharedAssets
 };
 
 struct PrepareResult {
     std::shared_ptr<PreparedLevel> level;  ///< null when there were errors
     std::vector<LevelError> errors;
     std::vector<LevelError> warnings;      ///< remarks of the level-data checks; they refuse nothing
+    bool faulted = false;                  ///< the loader itself failed (caught and reported): a bug
     bool ok() const { return level != nullptr; }
     std::string errorText() const;    ///< one error per line
     std::string warningText() const;  ///< one warning per line

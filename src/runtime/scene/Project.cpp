@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "runtime/core/Layers.h"
+#include "runtime/scene/JsonText.h"
+#include "runtime/scene/LevelLimits.h"
 
 namespace lt {
 
@@ -31,22 +33,25 @@ std::string Project::setting(const std::string& pointer, const std::string& def)
 bool Project::load(const std::string& assetsDir, Project& out, std::vector<std::string>& errors) {
     const std::string path = (std::filesystem::path(assetsDir) / "project.json").string();
     auto fail = [&](const std::string& ptr, const std::string& msg) { errors.push_back(path + ": " + (ptr.empty() ? "/" : ptr) + ": " + msg); };
-    std::ifstream in(path);
-    if (!in) {
-        fail("", "cannot read the project file");
+    std::string text, problem;
+    if (!readTextFile(path, limits::kFileBytes, text, problem)) {
+        fail("", "cannot read the project file: " + problem);
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Json j = Json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    Json j;
+    if (!parseJsonText(text, limits::kJsonDepth, j, problem)) {
+        fail("", problem);
+        return false;
+    }
+    if (!j.is_object()) {
         fail("", "not a JSON object");
         return false;
     }
     const size_t before = errors.size();
     Project p;
     p.assetsDir = assetsDir;
-    p.name = j.value("name", std::string("Last Train"));
+    if (j.contains("name") && !j["name"].is_string()) fail("/name", "expected the game's name as a text");
+    else p.name = j.value("name", std::string("Last Train"));
     if (!j.contains("scenes") || !j["scenes"].is_array() || j["scenes"].empty()) {
         fail("/scenes", "expected the build list: a list of level names, \"MainMenu\" first");
     } else {

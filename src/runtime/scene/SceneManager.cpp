@@ -83,7 +83,7 @@ std::shared_ptr<AsyncOperation> SceneManager::startAsync(const std::string& name
     job->name = name;
     job->index = index;
     Job* j = job.get();
-    const LevelSource src{m_assetsDir, levelPath(name), name, nullptr};
+    const LevelSource src{m_assetsDir, levelPath(name), name, nullptr, nullptr, m_sharedAssets};
     j->worker = std::thread([j, src] {
         j->result = prepareLevel(src, &j->progress);
         j->finished = true;
@@ -172,7 +172,7 @@ bool SceneManager::loadNow(const std::string& name, std::vector<LevelError>* err
         if (errorsOut) errorsOut->push_back({name, "", "bad level name"});
         return false;
     }
-    PrepareResult r = prepareLevel({m_assetsDir, levelPath(name), name, nullptr});
+    PrepareResult r = prepareLevel({m_assetsDir, levelPath(name), name, nullptr, nullptr, m_sharedAssets});
     logWarnings(r);
     if (!r.ok()) {
         for (const auto& e : r.errors) Log::error(e.str());
@@ -184,7 +184,7 @@ bool SceneManager::loadNow(const std::string& name, std::vector<LevelError>* err
 }
 
 bool SceneManager::loadJson(const Json& level, const std::string& name, std::vector<LevelError>* errorsOut) {
-    PrepareResult r = prepareLevel({m_assetsDir, name + ".json", name, &level});
+    PrepareResult r = prepareLevel({m_assetsDir, name + ".json", name, &level, nullptr, m_sharedAssets});
     logWarnings(r);
     if (!r.ok()) {
         for (const auto& e : r.errors) Log::error(e.str());

@@ -64,6 +64,9 @@ public:
     /// In deterministic runs (headless, tests) a background load is waited for at the start of the
     /// next frame, so the frame it is let in does not depend on the speed of the machine.
     void setDeterministic(bool on) { m_deterministic = on; }
+    /// Keeps the meshes and sounds of every level prepared here for the next (tools that load many
+    /// levels in one process); null, the default, keeps nothing beyond the level.
+    void setSharedAssets(std::shared_ptr<SharedAssets> cache) { m_sharedAssets = std::move(cache); }
     std::string levelPath(const std::string& name) const;
     const std::string& assetsDir() const { return m_assetsDir; }
 
@@ -83,6 +86,7 @@ private:
     int m_activeIndex = -1;
     std::string m_activeName;
     bool m_deterministic = false;
+    std::shared_ptr<SharedAssets> m_sharedAssets;
 
     // A switch requested with loadScene, applied at the end of the frame.
     bool m_switchPending = false;

@@ -1,15 +1,12 @@
 #include "runtime/store/Store.h"
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
-#include <system_error>
 
 #include "runtime/core/Log.h"
 #include "runtime/store/StoreFile.h"
@@ -37,22 +34,6 @@ Store::Problem problemOf(Fault fault) {
     case Fault::CannotWrite: break;
     }
     return Store::Problem::CannotWrite;
-}
-
-/// When a file was last written, as local "YYYY-MM-DD HH:MM"; empty when unknown.
-std::string modified(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return {};
-    std::tm local{};
-    localtime_r(&st.st_mtime, &local);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &local);
-    return buf;
-}
-
-bool exists(const std::string& path) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
 }
 
 }  // namespace
@@ -86,12 +67,8 @@ void Store::report(const std::string& line, bool warning) {
 /// Opens the file for writing: at the start (`first`, which also loads what it can read) and again
 /// at later commits after it had to be given up. Damage is dealt with on the way.
 bool Store::connect(bool first, int lockWaitMs) {
-    std::error_code ec;
-    fs::create_directories(m_dir, ec);
-    if (ec) {
-        const bool readOnly = ec == std::errc::read_only_file_system || ec == std::errc::permission_denied;
-        setProblem(readOnly ? Problem::ReadOnly : Problem::NoFolder,
-                   "cannot create the folder " + m_dir + " (" + ec.message() + ")");
+    if (const store::Outcome made = StoreFile::makeFolder(m_dir); !made.ok()) {
+        setProblem(problemOf(made.fault), made.reason);
         return false;
     }
     // A backup copy that a killed run had staged but not yet put in place.
@@ -130,15 +107,15 @@ bool Store::connect(bool first, int lockWaitMs) {
         }
         if (damaged) {
             // Damaged, and it cannot be replaced yet: play on with the backup copy, if it is good.
-            const std::string backup = (fs::path(m_dir) / kBackupName).string();
+            const std::string backup = backupPath();
             const store::Outcome r = StoreFile::read(backup, m_options.vfs, contents);
-            report(r.ok() ? "progress store: playing on with the backup copy " + backup + " of " + modified(backup) +
+            report(r.ok() ? "progress store: playing on with the backup copy " + backup + " of " + StoreFile::modified(backup) +
                                 " until the damaged file can be replaced"
                           : "progress store: " + m_path + " is damaged and there is no good backup copy (" +
                                 r.reason + "); the game starts without progress");
             if (r.ok())
                 m_announcement = "Your saved progress is damaged; the game plays on with the copy from the start of "
-                                 "a level (" + modified(backup) + ").";
+                                 "a level (" + StoreFile::modified(backup) + ").";
             unread.clear();
         }
         if (!unread.empty()) {
@@ -146,7 +123,7 @@ bool Store::connect(bool first, int lockWaitMs) {
                    "); the game starts without it and leaves the file as it is");
         }
         for (auto& [key, value] : contents.values) m_values[key].value = std::move(value);
-        m_fileMayHoldMore = contents.read ? contents.strayRows : exists(m_path);
+        m_fileMayHoldMore = contents.read ? contents.strayRows : StoreFile::exists(m_path);
     } else {
         m_fileMayHoldMore = m_fileMayHoldMore || contents.strayRows;
     }
@@ -161,7 +138,7 @@ bool Store::connect(bool first, int lockWaitMs) {
 /// Replaces a file that SQLite found damaged with a checked copy of the backup, or with nothing when
 /// there is no good backup. None when done; otherwise what keeps the file where it is for now.
 store::Outcome Store::recoverDamaged(const std::string& reason) {
-    const std::string backup = (fs::path(m_dir) / kBackupName).string();
+    const std::string backup = backupPath();
     const store::Outcome staged = StoreFile::stageRestore(backup, m_path, m_options.vfs);
     if (!staged.ok() && staged.fault != Fault::Damaged) {
         // The backup is good but cannot be copied now (a full disk): leave everything as it is and
@@ -175,14 +152,14 @@ store::Outcome Store::recoverDamaged(const std::string& reason) {
         StoreFile::dropRestore(m_path);
         report("progress store: " + m_path + " is damaged (" + reason + ") and could not be moved aside (" + why +
                "); it is left as it is");
-        const bool readOnly = access(m_dir.c_str(), W_OK) != 0;
-        return {readOnly ? Fault::ReadOnly : Fault::CannotWrite, "cannot move the damaged file aside: " + why};
+        return {StoreFile::folderWritable(m_dir) ? Fault::CannotWrite : Fault::ReadOnly,
+                "cannot move the damaged file aside: " + why};
     }
     if (staged.ok()) {
         // A copy that cannot take the file's name now is put in place by the next attempt.
         if (!StoreFile::finishRestore(m_path))
             return {Fault::CannotWrite, "cannot rename " + StoreFile::restoringPath(m_path)};
-        const std::string when = modified(backup);
+        const std::string when = StoreFile::modified(backup);
         report("progress store: " + m_path + " is damaged (" + reason + "); moved it to " + movedTo +
                    " and went back to the backup copy " + backup + " of " + when,
                true);
@@ -191,11 +168,13 @@ store::Outcome Store::recoverDamaged(const std::string& reason) {
     } else {
         report("progress store: " + m_path + " is damaged (" + reason + "); moved it to " + movedTo +
                " and started with an empty store" +
-               (exists(backup) ? " (the backup copy cannot be used: " + staged.reason + ")" : ""));
+               (StoreFile::exists(backup) ? " (the backup copy cannot be used: " + staged.reason + ")" : ""));
         m_announcement = "Your saved progress was damaged and no good copy of it was found; the game starts afresh.";
     }
     return {};
 }
+
+std::string Store::backupPath() const { return (fs::path(m_dir) / kBackupName).string(); }
 
 std::string Store::describe(Problem problem) {
     switch (problem) {
@@ -346,6 +325,7 @@ bool Store::save(int lockWaitMs) {
     m_wipePending = false;
     m_backupStale = true;
     clearProblem();
+    if (m_commitHook) m_commitHook();
     return true;
 }
 
@@ -362,11 +342,12 @@ void Store::sceneLoaded() {
     if (!m_backupStale || !m_file || m_problem != Problem::None) return;
     if (m_values.empty() && !m_fileMayHoldMore) return;
     if (!commit()) return;
-    const std::string backup = (fs::path(m_dir) / kBackupName).string();
+    const std::string backup = backupPath();
     const store::Outcome r = m_file->backup(backup);
     if (r.ok()) {
         m_backupStale = false;
         m_backupWarned = false;
+        if (m_commitHook) m_commitHook();
         return;
     }
     if (!m_backupWarned)
@@ -389,7 +370,7 @@ void Store::shutdown() {
     }
     const int n = unsavedCount();
     Log::error("progress store: " + std::to_string(n) + (n == 1 ? " change" : " changes") +
-               " could not be saved to " + m_path + " (" + describe(m_problem) + ") and are lost" +
+               " could not be saved to " + m_path + " (" + describe(m_problem) + (n == 1 ? ") and is lost" : ") and are lost") +
                (keys.empty() ? "" : ": " + keys) + (m_wipePending ? (keys.empty() ? ": " : " and ") + std::string("the deletion of all progress") : ""));
 }
 

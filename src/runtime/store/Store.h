@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -93,6 +94,10 @@ public:
     /// stopped without warning.
     bool flush();
 
+    /// Called after each commit that wrote to the file and after each refresh of the backup copy (the
+    /// browser build copies the data folder to the page's storage there). An empty function removes it.
+    void setCommitHook(std::function<void()> hook) { m_commitHook = std::move(hook); }
+
     /// Whether the file is open for writing (false: changes wait in memory; see problem()).
     bool persistent() const { return m_file != nullptr; }
     /// The database file; empty when the data folder could not even be named.
@@ -140,6 +145,7 @@ private:
     void clearProblem();
     void markAllDirty();
     void report(const std::string& line, bool warning = false);
+    std::string backupPath() const;
 
     Map m_values;
     /// Entries written since the last commit. Map nodes never move, so the pointers stay valid until
@@ -161,6 +167,7 @@ private:
     std::string m_announcement;
     std::string* m_openErrors = nullptr;  ///< open()'s `error` while it runs
     Clock::time_point m_lastAttempt{};
+    std::function<void()> m_commitHook;
 };
 
 }  // namespace lt

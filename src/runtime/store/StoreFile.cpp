@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -266,6 +267,28 @@ Outcome copyInto(sqlite3* db, const std::string& target, const std::string& fina
 }
 
 }  // namespace
+
+Outcome StoreFile::makeFolder(const std::string& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!ec) return {};
+    const bool readOnly = ec == std::errc::read_only_file_system || ec == std::errc::permission_denied;
+    return {readOnly ? Fault::ReadOnly : Fault::NoFolder, "cannot create the folder " + dir + " (" + ec.message() + ")"};
+}
+
+bool StoreFile::exists(const std::string& path) { return taken(path); }
+
+bool StoreFile::folderWritable(const std::string& dir) { return access(dir.c_str(), W_OK) == 0; }
+
+std::string StoreFile::modified(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    std::tm local{};
+    localtime_r(&st.st_mtime, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &local);
+    return buf;
+}
 
 StoreFile::~StoreFile() {
     for (sqlite3_stmt* s : {m_begin, m_commit, m_rollback, m_wipe, m_upsert}) sqlite3_finalize(s);

@@ -65,6 +65,13 @@ public:
     static void dropRestore(const std::string& path);
     static std::string restoringPath(const std::string& path) { return path + ".restoring"; }
 
+    /// Creates the data folder as needed: NoFolder (or ReadOnly) when it cannot be.
+    static Outcome makeFolder(const std::string& dir);
+    static bool exists(const std::string& path);
+    static bool folderWritable(const std::string& dir);
+    /// When a file was last written, as local "YYYY-MM-DD HH:MM"; empty when unknown.
+    static std::string modified(const std::string& path);
+
     ~StoreFile();
     StoreFile(const StoreFile&) = delete;
     StoreFile& operator=(const StoreFile&) = delete;

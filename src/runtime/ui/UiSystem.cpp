@@ -379,10 +379,10 @@ void UiSystem::render() {
 void UiSystem::draw(OverlayQueue& queue) {
     for (size_t i = 0; i < m_nodes.size(); ++i) {
         const Node& n = m_nodes[i];
-        if (i == m_openBegin && openPanel()->shade.a > 0) {
+        if (const ModalPanel* panel = i == m_openBegin ? openPanel() : nullptr; panel && panel->shade.a > 0) {
             OverlayItem shade;
             shade.max = {static_cast<float>(m_input.screenWidth()), static_cast<float>(m_input.screenHeight())};
-            shade.color = openPanel()->shade;
+            shade.color = panel->shade;
             queue.push(shade);
         }
         if (n.image && n.image->enabled()) {

@@ -6,6 +6,7 @@
 
 #include "EnemyLevel.h"
 #include "game/enemies/AiNew.h"
+#include "game/enemies/CatchZone.h"
 #include "game/enemies/EnemyAIManual.h"
 #include "game/enemies/EnemyP.h"
 #include "game/enemies/enemyPaterolling.h"
@@ -99,6 +100,26 @@ TEST(ConeViewPatroller, APlayerWhoWalksIntoItsCatchZoneIsCaughtOnceAndStops) {
     w.obj("watcher/witchObj")->setActive(false);
     w.step(3);
     EXPECT_FALSE(w.obj("watcher/witchObj")->activeSelf());
+}
+
+// The zone is a sphere: it reaches through the yard's fence. A player on the far side of a wall is
+// not caught, and is once nothing stands between (here: the wall taken away while they stay).
+TEST(ConeViewPatroller, ItsCatchZoneDoesNotReachThroughAWall) {
+    World w;
+    ASSERT_TRUE(loads(w, {floor(), wall("fence", {0, 1.5f, 0}, {0.2f, 3, 6}), player({0.6f, 1, 0}),
+                          object("caughtScreen", Json::array(), {{"active", false}}),
+                          object("zone", {component("SphereCollider", {{"isTrigger", true}, {"radius", 1.1}}),
+                                          component("Rigidbody", {{"isKinematic", true}}),
+                                          component("CatchZone", {{"caughtObject", "#caughtScreen"}})},
+                                 {{"position", {-0.7, 0, 0}}})}));
+    w.step(10);
+    EXPECT_FALSE(w.get<CatchZone>("zone")->caught) << "caught through the fence";
+    EXPECT_TRUE(w.get<CharacterController>("player")->enabled());
+    w.obj("fence")->setActive(false);
+    w.step(3);
+    EXPECT_TRUE(w.get<CatchZone>("zone")->caught);
+    EXPECT_TRUE(w.obj("caughtScreen")->activeSelf());
+    EXPECT_FALSE(w.get<CharacterController>("player")->enabled());
 }
 
 namespace {

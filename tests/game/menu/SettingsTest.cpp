@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/GameLevel.h"
+#include "game/PlayScript.h"
 #include "game/menu/Settings.h"
 #include "game/player/FirstPersonMobileController.h"
 #include "runtime/render/Graphics.h"
@@ -152,4 +153,49 @@ TEST_F(Panel, MainMenuLoadsTheMenuSceneAtOnce) {
     w.step();
     EXPECT_EQ(w.scenes().activeBuildIndex(), 0);
     EXPECT_EQ(w.scenes().activeName(), "MainMenu");
+}
+
+// The town's pause panel offers what the main menu's settings page offers, played through its controls.
+TEST(ShippedSettings, TheTownsPausePanelHasTheSettingsOfTheMenusPage) {
+    struct Scene {
+        const char* level;
+        const char* script;  // opens the settings
+    };
+    for (const Scene scene : {Scene{"MainMenu", "wait 6s\ntap #settingsButton\nwait 3\n"},
+                              Scene{"Town", "wait 10\ntap #menuButton\nwait 3\nexpect active #settingsPanel\n"}}) {
+        SCOPED_TRACE(scene.level);
+        World w;
+        ASSERT_TRUE(w.loadLevel(scene.level));
+        ASSERT_EQ("", test::playScript(w, scene.script));
+        EXPECT_EQ("", test::playScript(w, R"(
+tap #highQuality
+wait 3
+expect store "graphics Settings" == 3
+expect text #graphicsValue == "High"
+tap #lowQuality
+wait 3
+expect store "graphics Settings" == 1
+expect text #graphicsValue == "Low"
+tap #mediumQuality
+wait 3
+expect store "graphics Settings" == 2
+expect text #graphicsValue == "Medium"
+expect text #sensitivityName == "Look sensitivity"
+expect text #sensitivityValue == "5"
+)"));
+        EXPECT_EQ(w.engine().service<Graphics>()->qualityLevel(), 2);
+    }
+}
+
+TEST(ShippedSettings, TheTownsPausePanelGoesToTheMainMenuThroughTheSettingsOwnButton) {
+    World w;
+    ASSERT_TRUE(w.loadLevel("Town"));
+    const auto& onClick = w.get<Button>("settingsMenu")->onClick;
+    ASSERT_EQ(onClick.size(), 1u);
+    EXPECT_EQ(dynamic_cast<Settings*>(onClick[0].target.get()), w.get<Settings>("canvas"));
+    ASSERT_TRUE(onClick[0].op);
+    EXPECT_EQ(onClick[0].op->name, "MainMenu");
+    ASSERT_EQ("", test::playScript(w, "wait 10\ntap #menuButton\nwait 3\ntap #settingsMenu\nwait 3\n"));
+    EXPECT_EQ(w.scenes().activeBuildIndex(), 0);
+    EXPECT_FALSE(w.engine().pauseHeld()) << "the pause panel's pause ends with its scene";
 }

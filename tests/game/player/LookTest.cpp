@@ -104,6 +104,26 @@ TEST_F(Look, ADragTurnsByPixelsTimesSensitivityTimesFrameTimeAndThePitchStopsAtN
     EXPECT_EQ(look->rightFingerId, -1);
 }
 
+// A finger flicked and lifted while it moved leaves its last drag behind; the next finger to take the
+// look must not turn the view by it in the frame it goes down.
+TEST_F(Look, ANewLookFingerStartsStillWhateverTheLastOneDidAsItLifted) {
+    input().queueFingerDown(1, {900, 300});
+    w.step();
+    input().queueFingerMove(1, {960, 300});  // 60 px: 6 degrees
+    w.step();
+    input().queueFingerUp(1);                // lifted in the frame after the flick, no still frame
+    w.step();
+    const float after = yaw();
+    EXPECT_NEAR(after, 6, 1e-3f);
+    input().queueFingerDown(2, {900, 300});
+    w.step();
+    EXPECT_EQ(look->rightFingerId, 2);
+    EXPECT_NEAR(yaw(), after, 1e-3f) << "the new finger has not moved yet";
+    input().queueFingerMove(2, {910, 300});
+    w.step();
+    EXPECT_NEAR(yaw(), after + 1, 1e-3f);
+}
+
 TEST_F(Look, SwitchedOffItTouchesNothing) {
     look->isCamDisable = true;
     input().queueFingerDown(1, {900, 300});

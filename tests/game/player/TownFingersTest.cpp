@@ -3,9 +3,11 @@
 // is given back, and the look and the joystick work again once the panel has gone.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "game/PlayScript.h"
+#include "game/ads/AdMob.h"
 #include "game/ShippedLevelPlayer.h"
 #include "game/player/FirstPersonMobileController.h"
 #include "game/state/GameManager.h"
@@ -196,4 +198,118 @@ expect text #locker/keyScreen == "12"
     ASSERT_TRUE(w.engine().service<UiSystem>()->screenRect(*w.obj("locker/keyScreen"), r));
     EXPECT_LE(r.max.y, banner->min.y + 0.5f);
     EXPECT_EQ(w.engine().service<UiSystem>()->openPanel(), w.get<ModalPanel>("locker/keypad"));
+}
+
+TEST_F(TownFromTheMenu, GameTimeStandsStillWhileAFullScreenAdIsUp) {
+    completeTheLevel();
+    for (int i = 0; i < 30 && !ads().showingFullScreen(); ++i) w.step();
+    ASSERT_TRUE(ads().showingFullScreen());
+    w.step(2);
+    const double time = w.engine().time().time;
+    const Vec3 walker = w.obj("platformWalk/walker")->transform().position();
+    w.step(180);  // three seconds of the ad's countdown
+    EXPECT_EQ(w.engine().time().time, time);
+    EXPECT_EQ(w.obj("platformWalk/walker")->transform().position(), walker) << "the platform's walker stands still";
+    closeTheAd();
+    w.step(30);
+    EXPECT_GT(w.engine().time().time, time + 0.3);
+    EXPECT_NE(w.obj("platformWalk/walker")->transform().position(), walker);
+}
+
+TEST_F(TownFromTheMenu, AHintIsEarnedWithTheHouseAdAndReadWholeThroughFingerTaps) {
+    UiSystem& ui = *w.engine().service<UiSystem>();
+    // A player's finger: down on the middle of what they see, up two frames later.
+    auto tapOn = [&](const char* id) {
+        UiRect r;
+        ASSERT_TRUE(ui.screenRect(*w.obj(id), r)) << id << " is not on the screen";
+        ASSERT_EQ(ui.controlAt(r.center()), w.obj(id)->getComponent<Control>()) << id << " cannot be reached";
+        input().queueFingerDown(60, r.center());
+        w.step(2);
+        input().queueFingerUp(60);
+        w.step(2);
+    };
+    w.obj("player")->transform().setPosition({5, 1, 44.5f});  // the platform gate's hint zone
+    w.step(3);
+    if (w.obj("hintsHelp/panel")->activeInHierarchy()) tapOn("hintsHelp/close");
+    tapOn("hints/hintsButton");
+    ASSERT_TRUE(w.obj("hints/panel")->activeInHierarchy());
+    ASSERT_TRUE(w.engine().pauseHeld()) << "the hint panel stops the game";
+    tapOn("hints/card");
+    ASSERT_TRUE(ads().showingFullScreen()) << "the house ad for the hint";
+    for (int i = 0; i < 600 && ads().countdownLeft() > 0; ++i) w.step();
+    w.step(2);
+    closeTheAd();
+    w.step(2);
+    // The walkthrough is the panel on top, whole, with its own way out.
+    ASSERT_TRUE(w.obj("hints/walkPanel")->activeInHierarchy());
+    ASSERT_NE(ui.openPanel(), nullptr);
+    EXPECT_EQ(&ui.openPanel()->gameObject(), w.obj("hints/walkPanel"));
+    UiRect r;
+    EXPECT_TRUE(ui.screenRect(*w.obj("hints/walkTitle"), r));
+    EXPECT_FALSE(ui.screenRect(*w.obj("hints/title"), r)) << "the hint panel's title under the walkthrough";
+    tapOn("hints/closeWalk");
+    EXPECT_FALSE(w.obj("hints/walkPanel")->activeInHierarchy());
+    tapOn("hints/closePanel");
+    EXPECT_FALSE(ui.openPanel());
+    EXPECT_FALSE(w.engine().pauseHeld());
+}
+
+// Each full-screen panel takes the fingers that were down as it came up and gives the look and the
+// joystick back when it goes: fingers put down afterwards walk and look again.
+TEST_F(TownFromTheMenu, EveryFullScreenPanelGivesTheLookAndTheJoystickBackWhenItCloses) {
+    struct Panel {
+        const char* name;
+        std::function<void()> open, close;
+    };
+    auto script = [&](const char* text) { ASSERT_EQ("", playScript(w, text)); };
+    const Panel panels[] = {
+        {"pause", [&] { script("tap #menuButton\nwait 3\n"); }, [&] { script("tap #settingsBack\nwait 3\n"); }},
+        {"hints", [&] { script("tap #hints/hintsButton\nwait 3\n"); }, [&] { script("tap #hints/closePanel\nwait 3\n"); }},
+        {"keypad",
+         [&] {
+             Player p(w);
+             p.standAndLookAt({-48.5f, 0.5f}, "doorLeaf");
+             p.standAndLookAt({-14.5f, -11}, "locker");
+             script("press #collect/button\nwait 3\nrelease #collect/button\nwait 0.5s\n");
+         },
+         [&] { script("tap #locker/close\nwait 0.5s\n"); }},
+        {"interstitial ad", [&] { w.get<AdMob>("adManager")->ShowInterstitialAd(); w.step(2); },
+         [&] {
+             for (int i = 0; i < 600 && !ads().closeControl(); ++i) w.step();
+             closeTheAd();
+         }},
+    };
+    for (const Panel& panel : panels) {
+        SCOPED_TRACE(panel.name);
+        if (w.obj("moveHelp/panel")->activeInHierarchy()) script("tap #moveHelp/close\nwait 3\n");
+        // A walk and a look are under way when the panel comes up; both fingers lift while it is up.
+        script("screen 1280 720\njoystick 0 -1\ndown 7 1000 400\nwait 3\n");
+        panel.open();
+        ASSERT_TRUE(w.engine().service<UiSystem>()->openPanel() || ads().showingFullScreen()) << "the panel is up";
+        script("up 7\njoystick release\nwait 3\n");
+        panel.close();
+        ASSERT_FALSE(ads().showingFullScreen());
+        ASSERT_EQ(w.engine().service<UiSystem>()->openPanel(), nullptr);
+        EXPECT_EQ(w.get<Joystick>("joystick")->Vertical, 0.0f);
+        const Vec3 at = w.obj("player")->transform().position();
+        const float pitch = look().cameraPitch;
+        script("screen 1280 720\njoystick 0 -1\nwait 0.5s\njoystick release\ndown 8 1000 400\nwait 1\nmove 8 1000 300\nwait 1\nmove 8 1000 200\nwait 1\nup 8\nwait 2\n");
+        const Vec3 now = w.obj("player")->transform().position();
+        EXPECT_GT(glm::distance(Vec2(at.x, at.z), Vec2(now.x, now.z)), 1.0f) << "the joystick walks again";
+        EXPECT_GT(look().cameraPitch, pitch + 1) << "a drag looks again";
+    }
+}
+
+TEST(TownEnteredFromTheMenu, RunsTenSecondsCleanWithItsBannerAndTheAdsLoaded) {
+    lt::test::Problems problems;
+    World w;
+    ASSERT_TRUE(lt::test::enterTownFromTheMenu(w, "Hard"));
+    w.stepSeconds(10);
+    Ads& ads = *w.engine().service<Ads>();
+    EXPECT_TRUE(ads.bannerArea());
+    auto* service = w.get<AdMob>("adManager");
+    ASSERT_NE(service, nullptr) << "the menu's ad service came along";
+    EXPECT_TRUE(service->rewardedAd && service->rewardedAd->canShowAd());
+    EXPECT_TRUE(w.log().contains("Banner view loaded an ad"));
+    EXPECT_EQ(problems.lines(), std::vector<std::string>{});
 }

@@ -511,7 +511,15 @@ TEST(Town, OnThePhoneTheBicycleIsRiddenWithTheRidingPadAndLeftWithRide) {
     w.stepSeconds(0.5f);
     ASSERT_TRUE(manager.playerOnBike);
     EXPECT_TRUE(w.obj("bikeControls/ridingPad")->activeInHierarchy());
-    EXPECT_FALSE(w.obj("canvas")->activeSelf()) << "the walking HUD gives way";
+    EXPECT_FALSE(w.obj("walkingControls")->activeSelf()) << "the walking controls give way";
+    // The pause button stays, and pauses the ride.
+    p.tap("menuButton");
+    w.step(2);
+    EXPECT_TRUE(w.obj("settingsPanel")->activeInHierarchy());
+    EXPECT_TRUE(w.engine().pauseHeld());
+    p.tap("settingsBack");
+    w.step(2);
+    EXPECT_FALSE(w.engine().pauseHeld());
 
     p.hold("bikeControls/pedal", 120);  // two seconds of pedalling
     const Vec3 moved = w.obj("bicycle/bike")->transform().position();
@@ -522,7 +530,7 @@ TEST(Town, OnThePhoneTheBicycleIsRiddenWithTheRidingPadAndLeftWithRide) {
     w.stepSeconds(0.5f);
     EXPECT_FALSE(manager.playerOnBike);
     EXPECT_FALSE(w.obj("bikeControls/ridingPad")->activeInHierarchy());
-    EXPECT_TRUE(w.obj("canvas")->activeSelf());
+    EXPECT_TRUE(w.obj("walkingControls")->activeSelf());
     EXPECT_EQ(problems.lines(), std::vector<std::string>{});
 }
 

@@ -160,6 +160,7 @@ TEST_F(AdsTest, OfflineNetworkCycleLoadShowCloseReloadWithAFailure) {
     EXPECT_EQ(take(), (Trace{"opened", "impression"}));
     EXPECT_TRUE(ads.showingFullScreen());
     EXPECT_TRUE(coversScreen());
+    EXPECT_TRUE(engine.pauseHeld()) << "game time stands still behind the ad";
     EXPECT_FALSE(interstitial->canShowAd());
     // The interstitial's close control appears only once its countdown has run out.
     EXPECT_FALSE(ads.closeControl());
@@ -170,6 +171,7 @@ TEST_F(AdsTest, OfflineNetworkCycleLoadShowCloseReloadWithAFailure) {
     EXPECT_EQ(take(), (Trace{"closed"}));
     EXPECT_FALSE(ads.showingFullScreen());
     EXPECT_FALSE(coversScreen());
+    EXPECT_FALSE(engine.pauseHeld());
 
     loadInterstitial();
     seconds(0.6f);

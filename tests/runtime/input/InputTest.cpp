@@ -228,4 +228,24 @@ TEST_F(InputFixture, SdlEventsArriveOnceWithYUp) {
     frame();
     EXPECT_EQ(phaseOf(1), TouchPhase::Ended);
     EXPECT_FALSE(input.getKey("E"));
+
+    // Losing focus lets go of every finger (cancelled: no click) and every key held.
+    touch.type = SDL_FINGERDOWN;
+    input.handleEvent(touch);
+    e.key.repeat = 0;
+    input.handleEvent(e);
+    frame();
+    ASSERT_TRUE(input.getKey("E"));
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    input.handleEvent(focus);
+    frame();
+    EXPECT_EQ(phaseOf(0), TouchPhase::Canceled);
+    EXPECT_EQ(phaseOf(1), TouchPhase::Canceled);
+    EXPECT_FALSE(input.getKey("E"));
+    touch.type = SDL_FINGERUP;  // the lift that arrives after the focus came back is no news
+    input.handleEvent(touch);
+    frame(2);
+    EXPECT_EQ(input.touchCount(), 0);
 }

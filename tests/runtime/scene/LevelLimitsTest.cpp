@@ -248,7 +248,7 @@ TEST_F(LevelLimits, NestingAndTemplatesThatMultiplyStopAtTheirLimits) {
     write("templates/Fan6.json", "{}");
     const PrepareResult fan = prepare(R"({"objects": [{"id": "f", "template": "Fan0"}]})");
     ASSERT_FALSE(fan.ok());
-    EXPECT_NE(fan.errorText().find("more than 200000 objects"), std::string::npos) << fan.errorText();
+    EXPECT_NE(fan.errorText().find("more than 100000 objects"), std::string::npos) << fan.errorText();
     EXPECT_LE(fan.errors.size(), 2u) << "the cap is reported once";
 }
 

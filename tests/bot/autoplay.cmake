@@ -1,0 +1,21 @@
+# Runs `lasttrain --headless --autoplay --mode MODE --seed SEED` (on a fresh data folder of its own)
+# and checks that it reached the end: exit code 0 and the bot's closing line. On a failure the bot's
+# own lines say which goal it was stuck at.
+execute_process(COMMAND "${LASTTRAIN}" --headless --autoplay --mode ${MODE} --seed ${SEED}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(REPLACE ";" "," flat "${err}")
+string(REGEX MATCHALL "autoplay: [^\n]*" lines "${flat}")
+list(LENGTH lines n)
+set(tail "")
+if(n GREATER 0)
+  math(EXPR from "${n} - 3")
+  if(from LESS 0)
+    set(from 0)
+  endif()
+  list(SUBLIST lines ${from} -1 last)
+  string(REPLACE ";" "\n" tail "${last}")
+endif()
+message("${tail}")
+if(NOT rc EQUAL 0 OR NOT err MATCHES "autoplay: finished after")
+  message(FATAL_ERROR "the bot did not get through (exit code ${rc}):\n${err}")
+endif()
