@@ -314,6 +314,7 @@ uniform float uFogOn;
 uniform vec4 uMoon;      // xyz towards the moon, w cosine of its radius (1: no moon)
 uniform vec3 uMoonColor;
 uniform float uStars;
+uniform float uStarCells;  // cells across a radian: about one per pixel, so a star is a point at any size
 float hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
 void main() {
     vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
@@ -321,7 +322,7 @@ void main() {
     float h = d.y;
     vec3 col = mix(uHorizon, uSky, smoothstep(-0.05, 0.55, h));
     // Stars: one cell in a few hundred holds one, fewer low down where the haze is.
-    vec3 cell = floor(d * 700.0);
+    vec3 cell = floor(d * uStarCells);
     float r = hash(cell);
     float star = step(1.0 - 0.004 * uStars, r) * smoothstep(0.05, 0.4, h);
     col += vec3(0.8, 0.85, 1.0) * star * (0.25 + 0.75 * fract(r * 173.0));
@@ -597,7 +598,7 @@ struct Renderer::Gpu {
     void drawCamera(const Graphics& g, const Camera& cam, FramePlan& plan, GLuint fbo, int w, int h, const Texture* target,
                     double time, RenderStats& st);
     void drawShadowMaps(const FramePlan& plan, RenderStats& st);
-    void drawSky(const Graphics& g, const FramePlan& plan, RenderStats& st);
+    void drawSky(const Graphics& g, const FramePlan& plan, int height, RenderStats& st);
     void drawBatches(Program& p, const std::vector<DrawBatch>& batches, const std::vector<DrawInstance>& instances,
                      const Texture* target, GLuint fbo, int w, int h, bool depthOnly, RenderStats& st);
     /// Shows the 3D view drawn at the render scale (and multisampled) in the window.
@@ -951,9 +952,10 @@ void Renderer::Gpu::drawShadowMaps(const FramePlan& plan, RenderStats& st) {
     }
 }
 
-void Renderer::Gpu::drawSky(const Graphics& g, const FramePlan& plan, RenderStats& st) {
+void Renderer::Gpu::drawSky(const Graphics& g, const FramePlan& plan, int height, RenderStats& st) {
     const Environment& env = g.environment;
     glUseProgram(sky.id);
+    glUniform1f(sky["uStarCells"], std::max(64.0f, static_cast<float>(height) * plan.projection[1][1] * 0.5f));
     const Mat4 inv = glm::inverse(plan.viewProjection);
     glUniformMatrix4fv(sky["uInvViewProj"], 1, GL_FALSE, &inv[0][0]);
     glUniform3fv(sky["uEye"], 1, &plan.cameraPosition.x);
@@ -1072,7 +1074,7 @@ void Renderer::Gpu::drawCamera(const Graphics& g, const Camera& cam, FramePlan& 
     const std::vector<DrawBatch> opaque(plan.batches.begin(), firstSeeThrough), seeThrough(firstSeeThrough, plan.batches.end());
     drawBatches(p, opaque, plan.instances, target, fbo, w, h, false, st);
     if (cam.clearFlags == CameraClearFlags::Skybox) {
-        drawSky(g, plan, st);
+        drawSky(g, plan, h, st);
         glUseProgram(p.id);
     }
     if (!seeThrough.empty()) drawBatches(p, seeThrough, plan.instances, target, fbo, w, h, false, st);
