@@ -204,6 +204,9 @@ _LOOKS = [
     ("cakePost", lambda o: RUST("#808890", 0.5)), ("cakePostTray", lambda o: RUST("#808890", 0.5)),
     ("lockerSide*", lambda o: RUST("#8a9098", 0.5)), ("powerWall", lambda o: CONCRETE()),
     ("ladderRail*", lambda o: RUST("#8a7a6a", 0.6)), ("ladderRung*", lambda o: RUST("#8a7a6a", 0.6)),
+    ("fireBoxBack", lambda o: RUST("#c03028", 0.4)), ("codeBoard", lambda o: WOOD("#5a4a40")),
+    ("clockFace", lambda o: {"_Color": "#e8e4d8", "_Roughness": 0.3, "_EmissionColor": "#282620"}),
+    ("cakePostLamp", lambda o: None),
 ]
 
 def _look_for(id):
@@ -241,7 +244,8 @@ def dress(objs, find):
     lights' flicker and the night's sounds. `find(id)` is the level object of that id."""
     for o in _walk(objs):
         make = _look_for(o.get("id", ""))
-        if make and _renderer(o): _wear(o, make(o))
+        look = make(o) if make and _renderer(o) else None
+        if look: _wear(o, look)
     add = objs.append
 
     # The bus stop: a bench of slats, the sign's board, the shelter's glass.
@@ -399,6 +403,13 @@ def dress(objs, find):
             ov.setdefault("locker", {}).setdefault("components", []).append({"type": "MeshRenderer", "material": RUST("#9098a0", 0.45)})
             for leaf in ("leaf1", "leaf2"):
                 ov[leaf] = {"components": [{"type": "MeshRenderer", "material": dict(surface("door", "#8a6a50", 1.0, box=False, rough=0.7))}]}
+        elif t == "Television":  # an old set in a wooden cabinet
+            o.setdefault("overrides", {}).setdefault("set", {}).setdefault("components", []).append(
+                {"type": "MeshRenderer", "material": WOOD("#6a5040")})
+        elif t == "PowerLever":  # the switch box and the socket in painted steel
+            ov = o.setdefault("overrides", {})
+            for part, col in (("switchBox", "#a0a878"), ("socket", "#6a6e72")):
+                ov.setdefault(part, {}).setdefault("components", []).append({"type": "MeshRenderer", "material": RUST(col, 0.45)})
         elif t == "Drawer":
             ov = o.setdefault("overrides", {})
             ov["drawer"] = {"components": [{"type": "MeshRenderer", "material": WOOD("#b09070")}]}
