@@ -349,16 +349,24 @@ def dress(objs, find):
             look = copy.deepcopy(police_look)
             look["witchAi"]["children"][0]["id"] = o["id"] + "Radio"  # children added by overrides join the level's ids
             for k, v in look.items(): o.setdefault("overrides", {}).setdefault(k, {}).update(v)
-        elif t == "ConeViewPatroller":  # the yard's watchman, in a lighter coat
-            o.setdefault("overrides", {})["body"] = {"position": [0, 0, 0], "scale": [1, 1, 1],
-                                                     "components": [mr("meshes/police.obj", {"_Color": "#4a4438", "_Roughness": 0.7})]}
+        elif t == "ConeViewPatroller":  # the yard's watchman, in a lighter coat, his radio on
+            ov = o.setdefault("overrides", {})
+            ov["body"] = {"position": [0, 0, 0], "scale": [1, 1, 1],
+                          "components": [mr("meshes/police.obj", {"_Color": "#4a4438", "_Roughness": 0.7})]}
+            ov.setdefault("body", {})["children"] = [{"id": o["id"] + "Radio", "position": [0, 1.3, 0],
+                "components": [placed_sound(None, 0.5, 3, 40, linear=False, loop=False, playOnAwake=False),
+                               {"type": "AmbientSounds", "clips": [{"synth": "radio_chatter", "seed": 5}], "minInterval": 9, "maxInterval": 20}]}]
         elif t in ("WaypointWalker",):  # a stranger pacing the platform
             o.setdefault("overrides", {})["body"] = {"position": [0, 0, 0], "scale": [1, 1, 1],
                                                      "components": [mr("meshes/staged_figure.obj", {"_Color": "#2a2826", "_Roughness": 0.8})]}
         elif t in ("RandomWalker", "ProjectilePatroller"):  # things in the dark, their origin at mid-height
-            o.setdefault("overrides", {})["body"] = {"position": [0, -0.9, 0], "scale": [1, 1, 1],
-                                                     "components": [mr("meshes/crouching_figure.obj" if t == "RandomWalker" else "meshes/staged_figure.obj",
-                                                                       {"_Color": "#221e1c", "_Roughness": 0.9})]}
+            ov = o.setdefault("overrides", {})
+            ov["body"] = {"position": [0, -0.9, 0], "scale": [1, 1, 1],
+                          "components": [mr("meshes/crouching_figure.obj" if t == "RandomWalker" else "meshes/staged_figure.obj",
+                                            {"_Color": "#221e1c", "_Roughness": 0.9})]}
+            if t == "RandomWalker":  # the woods walker breathes where it stands in the dark
+                ov["body"]["children"] = [{"id": o["id"] + "Breath", "position": [0, 1.5, 0],
+                                           "components": [placed_sound({"synth": "breath", "pitch": 0.8}, 0.5, 2, 18)]}]
         elif t == "BellMonster":
             ov = o.setdefault("overrides", {})
             ov["torsoMesh"] = {"position": [0, 0, 0], "scale": [1, 1, 1],
