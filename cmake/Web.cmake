@@ -10,7 +10,10 @@ set(LT_WEB_DEPS "" CACHE STRING "Install prefixes of the web build's libraries (
 # on worker threads).
 add_compile_options(-pthread)
 add_link_options(-pthread)
-# The loaders catch what the JSON reader throws (Emscripten leaves catching off by default).
+# The loaders catch what the JSON reader throws (Emscripten leaves catching off by default). This is
+# Emscripten's JavaScript exception handling: its wasm exceptions (-fwasm-exceptions) catch nothing
+# in a threaded build with Emscripten 3.1.6, and the town workload (bench/town/web.sh) runs no
+# faster with catching left off in the per-frame services.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 # libc++ 13 lacks <coroutine>: web/include has it.

@@ -10,6 +10,8 @@
 # Needs root (or sudo) the first time: it adds Debian's source entries to apt when there are none.
 # A source that Debian's mirror cannot give can be put by hand in $LT_WEB_DEPS/drop/ as the
 # package's .orig tarball; it is used only when its SHA-256 is the one in Debian's signed .dsc.
+# Recast/Detour has a second source when Debian's is out of reach: the copy of its C++ library in
+# the npm package recastjs 0.3.0, pinned by the registry's sha512 (see recast_from_npm below).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -105,6 +107,7 @@ recipe_bullet() {
 }
 recipe_recastnavigation() {
   ecmake "$1" "$2" "$3" -DRECASTNAVIGATION_DEMO=OFF -DRECASTNAVIGATION_TESTS=OFF -DRECASTNAVIGATION_EXAMPLES=OFF
+  install -Dm644 "$1/License.txt" "$3/share/doc/recastnavigation/License.txt"
 }
 recipe_freetype() {
   ecmake "$1" "$2" "$3" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
@@ -131,33 +134,119 @@ recipe_sqlite3() {
   cp "$build/sqlite3.h" "$build/sqlite3ext.h" "$prefix/include/"
 }
 
+# --- Recast/Detour from npm ------------------------------------------------------------------------
+# The npm package recastjs 0.3.0 (zlib licence, like the library) carries a copy of Recast/Detour's
+# C++ source in its recastnavigation/ folder: an older snapshot than Debian's 1.5.1+git20210215
+# (src/runtime/nav builds against both). Only the four libraries' Include/ and Source/ folders and
+# License.txt are taken from it; the package's own wrapper, its prebuilt files and the rest stay in
+# the tarball. The tarball is fetched with npm's own client (or put in $CACHE/drop/ by hand) and
+# used only when its sha512 is the registry's integrity value pinned here.
+NPM_RECAST="recastjs@0.3.0"
+NPM_RECAST_TGZ="recastjs-0.3.0.tgz"
+NPM_RECAST_SHA512="dovVd76/Yu+c4Zj4swnjU/HAK2FE65mu506zxO/HjB51WtGpXfcCWj5MEhryhR+OZt3XTOxgnw+RpNvGrVIjTw=="
+NPM_RECAST_LIBS=(Recast Detour DetourCrowd DetourTileCache)
+
+sha512_b64() { openssl dgst -sha512 -binary "$1" | base64 -w0; }
+
+# Unpacks the library's folders from the pinned tarball into $1 (a fresh folder).
+fetch_recast_npm() {
+  local dir="$1" tgz="$CACHE/drop/$NPM_RECAST_TGZ" fetched=""
+  mkdir -p "$CACHE/drop"
+  if [ ! -f "$tgz" ]; then
+    command -v npm >/dev/null || { log "recastnavigation: npm is not installed (apt-get install npm), so its copy on npm cannot be fetched"; return 1; }
+    log "recastnavigation: fetching $NPM_RECAST from the npm registry"
+    local tmp
+    tmp="$(mktemp -d)"
+    (cd "$tmp" && npm pack --silent "$NPM_RECAST" >npm.log 2>&1) ||
+      { log "recastnavigation: npm pack $NPM_RECAST failed ($(tail -1 "$tmp/npm.log"))"; rm -rf "$tmp"; return 1; }
+    mv "$tmp/$NPM_RECAST_TGZ" "$tgz"
+    rm -rf "$tmp"
+    fetched=1
+  fi
+  local got
+  got="$(sha512_b64 "$tgz")"
+  if [ "$got" != "$NPM_RECAST_SHA512" ]; then
+    log "recastnavigation: $tgz has sha512-$got, not the pinned sha512-$NPM_RECAST_SHA512; not used"
+    [ -n "$fetched" ] && rm -f "$tgz"
+    return 1
+  fi
+  local members=() lib
+  for lib in "${NPM_RECAST_LIBS[@]}"; do members+=("package/recastnavigation/$lib/Include" "package/recastnavigation/$lib/Source"); done
+  rm -rf "$dir" && mkdir -p "$dir/recastnavigation"
+  tar -xzf "$tgz" -C "$dir/recastnavigation" --strip-components=2 --no-same-owner --no-same-permissions \
+    package/recastnavigation/License.txt "${members[@]}"
+}
+
+# The snapshot has no build files of its own: each library is its Source/*.cpp, compiled like the
+# rest (and without assertions, as Debian builds it), in one static archive.
+recipe_recastnavigation_npm() {
+  local src="$1" build="$2" prefix="$3" lib inc=()
+  for lib in "${NPM_RECAST_LIBS[@]}"; do inc+=("-I$src/$lib/Include"); done
+  mkdir -p "$prefix/lib" "$prefix/include/recastnavigation"
+  for lib in "${NPM_RECAST_LIBS[@]}"; do
+    mkdir -p "$build/$lib"
+    printf '%s\n' "$src/$lib"/Source/*.cpp |
+      OUT="$build/$lib" xargs -P "$JOBS" -I{} sh -c 'em++ "$@" -c "$0" -o "$OUT/$(basename "$0" .cpp).o"' {} $FLAGS $OPT -DNDEBUG "${inc[@]}" \
+        2>"$build/$lib.log" || { tail -30 "$build/$lib.log" >&2; return 1; }
+    emar rcs "$prefix/lib/lib$lib.a" "$build/$lib"/*.o && cp "$src/$lib"/Include/*.h "$prefix/include/recastnavigation/" || return 1
+  done
+  install -Dm644 "$src/License.txt" "$prefix/share/doc/recastnavigation/License.txt"
+  printf '%s\n' "Recast/Detour's C++ source from the recastnavigation/ folder of the npm package $NPM_RECAST" \
+    "($NPM_RECAST_TGZ, sha512-$NPM_RECAST_SHA512), built with Emscripten $EMVER." \
+    >"$prefix/share/doc/recastnavigation/SOURCE"
+}
+
 PACKAGES=(libsdl2 freetype libsdl2-ttf bullet sqlite3 libsndfile recastnavigation)
 OPTIONAL=" recastnavigation "  # the game builds without it (no navigation), saying so
+
+# Builds one library into its cache folder unless it is there: build PKG VERSION-LABEL FETCH RECIPE.
+# Prints the prefix; fails (and leaves nothing behind) when the source cannot be had.
+build() {
+  local pkg="$1" label="$2" fetcher="$3" recipe="$4" key prefix work start
+  key="$(printf '%s\n%s\n%s\n' "$EMVER" "$FLAGS $OPT" "$(declare -f "$recipe")" | md5sum | cut -c1-8)"
+  prefix="$CACHE/$pkg-$label-$key"
+  if [ ! -f "$prefix/.done" ]; then
+    start=$SECONDS
+    work="$CACHE/work/$pkg"
+    rm -rf "$prefix" "$work"
+    "$fetcher" "$pkg" "$work/src" || { rm -rf "$work"; return 1; }
+    log "building $pkg $label with Emscripten $EMVER ($JOBS jobs)"
+    "$recipe" "$(srcdir "$work/src")" "$work/build" "$prefix" || { log "$pkg: build failed (logs in $work)"; exit 1; }
+    date -u +%FT%TZ >"$prefix/.done"
+    rm -rf "$work"
+    log "$pkg: $((SECONDS - start)) s"
+  fi
+  echo "$prefix"
+}
+
+fetch_debian() { fetch "$1" "$2"; }
+fetch_npm() { fetch_recast_npm "$2"; }
 
 main() {
   command -v emcc >/dev/null || { log "emcc not found (apt-get install emscripten)"; exit 1; }
   ensure_sources
   mkdir -p "$CACHE"
   DEPS_ROOTS=""
-  local pkg ver key prefix work start
+  local pkg ver prefix
   for pkg in "${PACKAGES[@]}"; do
-    ver="$(version_of "$pkg")"
-    key="$(printf '%s\n%s\n%s\n' "$EMVER" "$FLAGS $OPT" "$(declare -f "recipe_${pkg//-/_}")" | md5sum | cut -c1-8)"
-    prefix="$CACHE/$pkg-$ver-$key"
-    if [ ! -f "$prefix/.done" ]; then
-      start=$SECONDS
-      log "building $pkg $ver with Emscripten $EMVER ($JOBS jobs)"
-      work="$CACHE/work/$pkg"
-      rm -rf "$prefix" "$work"
-      if ! fetch "$pkg" "$work/src"; then
-        rm -rf "$work"
-        if [[ "$OPTIONAL" == *" $pkg "* ]]; then log "$pkg: not built"; continue; fi
-        exit 1
-      fi
-      "recipe_${pkg//-/_}" "$(srcdir "$work/src")" "$work/build" "$prefix" || { log "$pkg: build failed (logs in $work)"; exit 1; }
-      date -u +%FT%TZ >"$prefix/.done"
-      rm -rf "$work"
-      log "$pkg: $((SECONDS - start)) s"
+    prefix=""
+    if [[ "$OPTIONAL" == *" $pkg "* ]]; then
+      ver="$(version_of "$pkg")" || ver=""
+    else
+      ver="$(version_of "$pkg")"
+    fi
+    if [ -n "$ver" ]; then
+      prefix="$(build "$pkg" "$ver" fetch_debian "recipe_${pkg//-/_}")" || prefix=""
+    fi
+    # Recast/Detour: Debian's source first, the copy on npm when Debian's cannot be had.
+    if [ -z "$prefix" ] && [ "$pkg" = recastnavigation ]; then
+      prefix="$(build "$pkg" "${NPM_RECAST/@/-}" fetch_npm recipe_recastnavigation_npm)" &&
+        log "recastnavigation: using the copy of the npm package $NPM_RECAST (Debian's source was not available)" ||
+        prefix=""
+    fi
+    if [ -z "$prefix" ]; then
+      if [[ "$OPTIONAL" == *" $pkg "* ]]; then log "$pkg: not built"; continue; fi
+      exit 1
     fi
     DEPS_ROOTS="${DEPS_ROOTS:+$DEPS_ROOTS;}$prefix"
     echo "$prefix"

@@ -27,6 +27,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "TownLayout.h"
 #include "TownLevel.h"
 #include "runtime/core/Engine.h"
@@ -56,8 +60,14 @@ constexpr int kTriesPerFrame = 4;
 constexpr float kAgentSpeed = 2.0f;
 
 long long nowUs() {
+#ifdef __EMSCRIPTEN__
+    // The clock straight from the page's timer: steady_clock goes through clock_gettime's struct in
+    // the heap, and the 200 readings a frame at 100 agents would then weigh on the web build's frames.
+    return static_cast<long long>(emscripten_get_now() * 1000.0);
+#else
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+#endif
 }
 
 long long envInt(const char* name, long long fallback) {

@@ -20,7 +20,11 @@ deps="$(web/deps.sh | paste -sd';')"
 cmake --preset web -DLT_WEB_DEPS="$deps" -DLT_WEB_BENCH=ON >/dev/null
 cmake --build --preset web -j"$JOBS" --target bench_town >/dev/null
 NATIVE=(build/town-release/bench/town/bench_town)
-WEB=(node --no-experimental-fetch build/emscripten/web/bench-town/bench_town.js)
+# --no-liftoff: V8 compiles the wasm with its optimising compiler at once. By default it starts on a
+# quick baseline compiler and moves hot functions up in the background, which on one pinned core
+# (and a busy machine) may not have happened by the end of the warm-up; a page that has run for a
+# few seconds runs the optimised code, and that is what is measured.
+WEB=(node --no-experimental-fetch --no-liftoff build/emscripten/web/bench-town/bench_town.js)
 
 PIN=()
 PIN_CPU="${PIN_CPU:-$(( $(nproc) - 1 ))}"

@@ -49,7 +49,6 @@ int Body::nextFinger() {
 void Body::beginFrame(Input& input, float dt) {
     m_input = &input;
     ++m_frame;
-    m_dt = dt > 0 ? dt : m_dt;
     for (int f : m_lifts) input.queueFingerUp(f);
     m_lifts.clear();
     // How far the view turned for the last drag: the feel of the look, learnt as a thumb learns it.
@@ -70,8 +69,6 @@ void Body::beginFrame(Input& input, float dt) {
     m_lastDrag = Vec2{0};
     if (m_look.id >= 0 && (m_look.liftWanted || ++m_lookIdle > 20)) stopLooking();
 }
-
-void Body::endFrame() {}
 
 // --- Senses ---------------------------------------------------------------------------------------
 

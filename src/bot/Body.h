@@ -37,8 +37,6 @@ public:
     /// Called first thing every frame, before the input queue is applied: reads the screen as the
     /// last frame left it and sends the fingers' touches of the frame before.
     void beginFrame(Input& input, float dt);
-    /// Sends what the fingers did this frame.
-    void endFrame();
 
     // --- Senses ---------------------------------------------------------------------------------
     GameObject* object(const std::string& id) const;
@@ -117,7 +115,6 @@ private:
 
     Engine& m_engine;
     Input* m_input = nullptr;
-    float m_dt = 1.0f / 60.0f;
     std::string m_bodyId = "player", m_eyesId = "cam";
     LayerMask m_viewLayers = LayerMask::all();
     float m_reach = 4;

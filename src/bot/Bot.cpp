@@ -137,7 +137,7 @@ void Bot::loadPlanFor(const std::string& scene) {
     m_body.setView(view, 4);
     m_route.setObstacles(m_plan.obstacles);
     std::vector<Threats::Chaser> chasers;
-    for (const Plan::Chaser& c : m_plan.chasers) chasers.push_back({c.id, c.keepAway, c.watchRange});
+    for (const Plan::Chaser& c : m_plan.chasers) chasers.push_back({c.id, c.keepAway, c.watchRange, c.cone});
     m_threats.setChasers(chasers);
     m_evading = false;
     m_lastPlace = Place{};
@@ -146,7 +146,6 @@ void Bot::loadPlanFor(const std::string& scene) {
 }
 
 void Bot::beforeEvents(Input& input, float dt) {
-    m_input = &input;
     ++m_frames;
     m_body.beginFrame(input, dt);
     if (m_done) return;
@@ -176,7 +175,6 @@ void Bot::beforeEvents(Input& input, float dt) {
         if (evade(dt)) return;
     }
     runGoal();
-    m_body.endFrame();
 }
 
 /// What takes the bot's fingers away from its goal: an ad over the screen, a caught screen, a
@@ -199,7 +197,7 @@ bool Bot::handleInterruptions() {
     if (m_frames - m_lastDismiss > 12)
         for (const std::string& id : m_plan.dismiss)
             if (m_body.onScreen(id) && m_body.tap(id)) {
-                m_lastDismiss = static_cast<double>(m_frames);
+                m_lastDismiss = m_frames;
                 if (m_options.verbose) Log::info("autoplay: waved away " + id);
                 return true;
             }
@@ -345,7 +343,8 @@ bool Bot::planWalk(Walk& w) {
         m_step = "no way from " + fmt(feet) + " to " + fmt(w.target);
         return false;
     }
-    m_step = std::string(s == NavMeshPathStatus::PathPartial ? "walking as near as the way goes to " : "walking to ") + fmt(w.target);
+    w.partial = s == NavMeshPathStatus::PathPartial;
+    m_step = std::string(w.partial ? "walking as near as the way goes to " : "walking to ") + fmt(w.target);
     return true;
 }
 
@@ -405,9 +404,17 @@ bool Bot::walkTo(const Place& place, float within, const std::string& carry, flo
         w.backOffUntil = -1;
         w.planned = -1;
     }
-    // Plan when there is no route yet, and again now and then while chasers are about.
-    const bool chasersAbout = !m_threats.avoidance(now).empty();
-    if (w.planned < 0 || (w.corners.empty() && now - w.planned > 0.5) || (chasersAbout && now - w.planned > 1.5)) {
+    // Plan when there is no route yet, and again when a chaser comes near the way ahead (not at
+    // every step of theirs: a route that swings to and fro as they walk gets nowhere).
+    bool threatened = false;
+    if (!w.corners.empty() && !w.partial && now - w.planned > 1.5) {
+        for (size_t i = std::max<size_t>(w.next, 1); i < w.corners.size() && !threatened; ++i)
+            for (float t = 0; t <= 1.0f && !threatened; t += 0.2f)
+                threatened = m_threats.nearestTo(glm::mix(w.corners[i - 1], w.corners[i], t), now) < 7;
+        if (!threatened) w.planned = now;  // looked again: the way ahead is clear
+    }
+    // A way that does not lead all the way there is looked for again now and then: a gate opens.
+    if (w.planned < 0 || (w.corners.empty() && now - w.planned > 0.5) || threatened || (w.partial && now - w.planned > 2)) {
         const bool first = w.planned < 0;
         w.target = placePoint(place);
         w.within = within > 0 ? within : place.object.empty() ? 0.5f : 1.5f;
@@ -709,6 +716,8 @@ bool Bot::ride(const Goal::Ride& r) {
                 m_rideWalk = Walk{};
                 m_bikeLast = m_bikePrev = pos;
                 m_bikeSpeed = 0;
+                m_rideBest = flat(pos, target);
+                m_rideBestAt = now;
                 m_bikeStillSince = now;
                 return false;
             }
@@ -723,8 +732,15 @@ bool Bot::ride(const Goal::Ride& r) {
             const float dt = std::max(1e-3f, m_engine.time().deltaTime);
             m_bikeSpeed = 0.8f * m_bikeSpeed + 0.2f * flat(pos, m_bikePrev) / dt;
             m_bikePrev = pos;
+            // No nearer for 8 s (wedged, going round in circles): get off and walk from here.
+            if (flat(pos, target) < m_rideBest - 2) {
+                m_rideBest = flat(pos, target);
+                m_rideBestAt = now;
+            }
+            const bool givingUp = now - m_rideBestAt > 8;
+            if (givingUp && m_options.verbose) Log::info("autoplay: the bicycle gets no nearer to " + fmt(target) + ": walking on");
             // Brakes on in time: a bicycle at speed rolls on a good way (about 4 m/s² of braking).
-            if (flat(pos, target) < 2 + m_bikeSpeed * m_bikeSpeed / 8) {
+            if (givingUp || flat(pos, target) < 2 + m_bikeSpeed * m_bikeSpeed / 8) {
                 m_body.hold(r.pedal, false);
                 m_body.hold(r.left, false);
                 m_body.hold(r.right, false);

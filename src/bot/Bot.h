@@ -67,7 +67,7 @@ private:
         double backOffUntil = -1;
         Vec2 backOff{0};
         int unsticks = 0;
-        bool atEnd = false;
+        bool partial = false;  // the route leads only as near as the way goes
     };
 
     enum class Steer { Moving, Arrived, Replan, Stuck };
@@ -114,7 +114,7 @@ private:
     double m_phaseStarted = 0;
     int m_tries = 0;
     int m_sceneFrames = 0;
-    double m_lastDismiss = -10;
+    long m_lastDismiss = -100;  // the frame a lesson was last waved away
     double m_lastAdTap = -10;
     bool m_adUp = false;
     std::string m_step;  // what the current phase is doing, for the failure message
@@ -143,11 +143,12 @@ private:
     Vec3 m_bikeLast{0};
     Vec3 m_bikePrev{0};
     float m_bikeSpeed = 0;
+    float m_rideBest = 0;      // nearest the bicycle has come to where it rides (m)
+    double m_rideBestAt = 0;
     double m_bikeStillSince = 0;
     double m_bikeBackUntil = -1;
     float m_lookOffset = 0;  // degrees the view had to be tilted off the middle to rest on the target
 
-    Input* m_input = nullptr;
     long m_frames = 0;
     bool m_done = false;
     std::string m_failure;

@@ -241,11 +241,12 @@ bool Plan::parse(const Json& j, const std::string& file, Plan& out, std::string&
                     const std::string at = "/threats/chasers/" + std::to_string(i);
                     Plan::Chaser c;
                     if (list[i].is_object()) {
-                        r.keys(list[i], at, {"id", "keepAway", "watchRange"});
+                        r.keys(list[i], at, {"id", "keepAway", "watchRange", "cone"});
                         if (list[i].contains("id")) r.text(list[i]["id"], at + "/id", c.id);
                         else r.error(at + "/id", "the chaser's id is missing");
                         if (list[i].contains("keepAway")) r.number(list[i]["keepAway"], at + "/keepAway", c.keepAway, 1, 50);
                         if (list[i].contains("watchRange")) r.number(list[i]["watchRange"], at + "/watchRange", c.watchRange, 0, 60);
+                        if (list[i].contains("cone")) r.number(list[i]["cone"], at + "/cone", c.cone, 0, 360);
                     } else {
                         r.text(list[i], at, c.id);
                     }

@@ -79,6 +79,7 @@ struct Plan {
         std::string id;
         float keepAway = 6;   ///< nearer than this and the bot makes off (m)
         float watchRange = 12;  ///< nearer than this, facing the player and closing in: it is coming (m)
+        float cone = 0;         ///< it sees this wide (degrees): keepAway counts only in its view (0: all round)
     };
     std::vector<Chaser> chasers;    ///< what chases and catches the player
     std::vector<std::string> caught;  ///< screens that show the player was caught

@@ -19,7 +19,7 @@ Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 
 void Threats::setChasers(const std::vector<Chaser>& chasers) {
     m_seen.clear();
-    for (const Chaser& c : chasers) m_seen.push_back(Seen{c.id, c.keepAway, c.watchRange});
+    for (const Chaser& c : chasers) m_seen.push_back(Seen{c.id, c.keepAway, c.watchRange, c.cone});
 }
 
 void Threats::update(const Body& body, double now, float dt) {
@@ -52,8 +52,12 @@ void Threats::update(const Body& body, double now, float dt) {
         if (len > 1e-3f) toMe /= len;
         const float facingMe = glm::length(s.facing) > 1e-3f ? glm::dot(glm::normalize(s.facing), toMe) : 0;
         const float closing = glm::dot(s.velocity, toMe);
+        // A chaser that sees only ahead (its lamp shows where) is passed behind its back; near, or
+        // with the player in its view (and a little more), it is coming.
+        const bool inView = s.cone <= 0 || facingMe > std::cos(glm::radians(std::min(180.0f, s.cone * 0.5f + 20)));
+        const bool near = s.distance < (s.cone > 0 ? std::min(s.keepAway, 3.0f) : s.keepAway);
         if (s.inSight)
-            s.coming = s.distance < s.keepAway || (s.distance < s.watchRange && facingMe > 0.5f && closing > 0.8f);
+            s.coming = near || (inView && s.distance < s.keepAway) || (s.distance < s.watchRange && facingMe > 0.5f && closing > 0.8f);
         else
             s.coming = now - s.seenAt < 1.5 && s.distance < s.keepAway;  // just went round a corner
     }

@@ -17,6 +17,7 @@ public:
         std::string id;
         float keepAway = 6;
         float watchRange = 12;
+        float cone = 0;
         Vec3 position{0};
         Vec3 facing{0, 0, 1};
         Vec3 velocity{0};   ///< m/s, from what was seen over the last frames
@@ -30,6 +31,7 @@ public:
         std::string id;
         float keepAway = 6;     ///< nearer than this and it is coming
         float watchRange = 12;  ///< nearer than this, facing the player and closing in: coming
+        float cone = 0;         ///< how wide it sees (degrees); keepAway counts only in its view (0: all round)
     };
     void setChasers(const std::vector<Chaser>& chasers);
     /// Looks about: who is in sight, where they are, who is coming.

@@ -153,6 +153,19 @@ TEST(BotThreats, AChaserIsComingWhenNearOrFacingAndClosingInSightNotBehindAWall)
         EXPECT_TRUE(threats.seen()[0].inSight);
         EXPECT_EQ(threats.seen()[0].coming, c.coming);
     }
+    // One that sees only ahead (a 90 degree lamp) is passed behind its back, not in front of it.
+    threats.setChasers({{"stalker", 8, 12, 90}});
+    for (const Case& c : {Case{"at 5 m, its back turned", me + Vec3{0, -1, 5}, 0, false},
+                          Case{"at 5 m, facing the player", me + Vec3{0, -1, 5}, 180, true},
+                          Case{"at 2 m, its back turned", me + Vec3{0, -1, 2}, 0, true}}) {
+        SCOPED_TRACE(c.what);
+        agent.transform().setPosition(c.at);
+        agent.transform().setLocalEulerAngles({0, c.yaw, 0});
+        w.step();
+        threats.update(hands.body, w.engine().time().time, 1.0f / 60);
+        EXPECT_EQ(threats.seen()[0].coming, c.coming);
+    }
+    threats.setChasers({{"stalker", 6, 12}});
     // Facing the player and walking at them from 10 m: coming.
     for (int i = 0; i < 10; ++i) {
         const Vec3 at = me + Vec3{0, -1, 10.0f - 0.05f * float(i)};

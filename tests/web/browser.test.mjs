@@ -1,5 +1,6 @@
 // The web build played in Debian's headless Chromium, as a phone in landscape: the menu comes up
-// and draws, a real touch taps Play and a difficulty and the town loads, the Yard's replay plays to
+// and draws, a real touch taps Play and a difficulty and the town loads with its navmesh (the
+// platform's walker walks), the Yard's replay plays to
 // the fitted lever inside the page, and after a reload the milestones come back from IndexedDB.
 // No page may log an error. Run by tests/web/run.sh, which serves build/web and sets LT_WEB_URL.
 import assert from 'node:assert/strict';
@@ -12,6 +13,7 @@ assert.ok(url, 'LT_WEB_URL: the address of the served build');
 
 let browser, context, page;
 const errors = [];  // every console error and uncaught exception, with the address it came from
+const lines = [];   // every console line
 let build = {};
 
 async function open(path) {
@@ -101,7 +103,10 @@ describe('the game in a phone browser', () => {
     context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1, isMobile: true,
                                          hasTouch: true });
     page = await context.newPage();
-    page.on('console', (m) => { if (m.type() === 'error') errors.push(page.url() + ': ' + m.text()); });
+    page.on('console', (m) => {
+      lines.push(m.text());
+      if (m.type() === 'error') errors.push(page.url() + ': ' + m.text());
+    });
     page.on('pageerror', (e) => errors.push(page.url() + ': uncaught ' + e.message));
   });
   after(async () => { await browser?.close(); });
@@ -119,6 +124,19 @@ describe('the game in a phone browser', () => {
     await tapControl('play');
     await tapControl('easy');
     await page.waitForFunction(() => Module.ltScene === 'Town', null, { timeout: 120_000 });
+    // The town's navmesh is baked and its agents walk: the platform's walker goes round its loop at
+    // 1.2 m/s from the start.
+    assert.equal(build.navigation, true, 'build.json: this build has Recast/Detour');
+    const walker = async () => JSON.parse(await page.evaluate(() => Module.ccall('lt_web_transform', 'string', ['string'],
+                                                                                 ['platformWalk/walker'])));
+    const start = await waitFor('the platform walker', walker);
+    const moved = await waitFor('the platform walker to walk', async () => {
+      const now = await walker();
+      const d = Math.hypot(now.x - start.x, now.z - start.z);
+      return d > 1 ? d : 0;
+    }, 20_000);
+    assert.ok(moved > 1, 'the walker walked ' + moved.toFixed(2) + ' m');
+    assert.deepEqual(lines.filter((l) => /navmesh|Recast/i.test(l)), [], 'no navmesh line: the bake worked');
     if (shots) {
       await page.waitForTimeout(4000);
       await page.screenshot({ path: shots + '/web-town.png' });
@@ -173,8 +191,6 @@ describe('the game in a phone browser', () => {
   });
 
   test('no page logged an error', () => {
-    // A build made without Recast/Detour says so (its bake fails once per level): that is all it may say.
-    const allowed = build.navigation === false ? /: error: navmesh/ : null;
-    assert.deepEqual(errors.filter((e) => !(allowed && allowed.test(e))), []);
+    assert.deepEqual(errors, []);
   });
 });

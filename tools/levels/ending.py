@@ -46,7 +46,7 @@ A({"id": "train", "template": "Train", "position": [12, 0, 59.5], "overrides": L
    "children": [o("engine", [c("AudioSource", clip={"synth": "train_engine"}, loop=True, spatialBlend=1, volume=0.9)],
                   position=[5.5, 1.5, 0]),
                 o("horn", [c("AudioSource", clip={"synth": "train_horn"}, spatialBlend=1)], position=[9, 2.5, 0])]})
-A(o("music", [c("AudioSource", clip={"synth": "drone"}, loop=True, volume=0.3)]))
+A(o("music", [c("AudioSource", clip={"synth": "drone"}, loop=True, volume=0.3, music=True)]))
 
 # The view from the platform, a little behind the train's last car, looking along it.
 A(o("cam", [c("Camera", fieldOfView=60, nearClipPlane=0.1, backgroundColor="#05070c", clearFlags="Skybox"), c("AudioListener")],

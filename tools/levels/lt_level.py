@@ -72,19 +72,21 @@ def interaction(**places):
     """The puzzle chain's InteractionManager "interaction" and its event sound source; `places` names
     the level's objects (baseDoorAnim, glass, boxPart, …)."""
     return [o("interaction",[c("InteractionManager", **places,
-                      Clips=[{"synth":"door_creak"},{"synth":"glass_break"},{"synth":"wood_saw"},{"synth":"gate"},{"synth":"train_horn"}],
+                      Clips=[{"synth":"door_creak","caption":"A door creaks open"},{"synth":"glass_break","caption":"Glass breaks"},
+                             {"synth":"wood_saw","caption":"Sawing"},{"synth":"gate","caption":"A gate opens"},
+                             {"synth":"train_horn","caption":"The train's horn"}],
                       EventSoundAudioSource=ref("eventSounds","AudioSource"))]),
             o("eventSounds",[c("AudioSource", playOnAwake=False)])]
 
 def audio(jumpscare, keypad, big_door):
     """The music, the sound sources and the level's shared cues (AllAudioManager "audio")."""
-    return [o("music",[c("AudioSource", clip={"synth":"drone"}, loop=True, volume=0.5)]),
+    return [o("music",[c("AudioSource", clip={"synth":"drone"}, loop=True, volume=0.5, music=True)]),
             o("uiSounds",[c("AudioSource", playOnAwake=False)]),
             o("worldSounds",[c("AudioSource", playOnAwake=False, spatialBlend=1)]),
             o("scaleSound",[c("AudioSource", enabled=False)]),
             o("audio",[c("AllAudioManager", playAudioSource=ref("uiSounds","AudioSource"), BGMusic=ref("music","AudioSource"), BGMusic2="#scaleSound",
-               eventAudioSource="#worldSounds", bgMusicDef={"synth":"drone"}, pickUp={"synth":"pickup"}, jumpScare={"synth":"stinger"},
-               InteractButton={"synth":"click"}, boardNumbers={"synth":"keypad_beep"}, bigDoor={"synth":"door_creak"},
+               eventAudioSource="#worldSounds", bgMusicDef={"synth":"drone"}, pickUp={"synth":"pickup"}, jumpScare={"synth":"stinger","caption":"A shriek"},
+               InteractButton={"synth":"click"}, boardNumbers={"synth":"keypad_beep"}, bigDoor={"synth":"door_creak","caption":"A heavy door opens"},
                scaleBox={"synth":"hum"}, bodyDrag={"synth":"door_creak"}, cutScene1={"synth":"bell"},
                JumpscarePos="#"+jumpscare, KeypadPos="#"+keypad, bigDoorPos="#"+big_door)])]
 
@@ -102,43 +104,30 @@ def end_screen(id, colour, title, width, title_size, restart_label, extra=()):
                  panel_button(id.replace("Screen","Restart"),[-220,-60],restart_label,onClick=[call("session","GameManager","RestartBtn")]),
                  panel_button(id.replace("Screen","Menu"),[220,-60],"Main menu",onClick=[call("session","GameManager","MainMenuBtn")])]+list(extra))
 
-def slider(id, y, label, lo, hi, value, target, handler):
-    """A settings row "<id>Row": its name, the slider "<id>Slider" (whole steps from `lo` to `hi`, its
-    changes to `handler` of the Settings on `target`) and its value label "<id>Value"."""
-    return ui(id+"Row",[0.5,0.5],[0,y],[900,90],[],children=[
-        text(id+"Name",[0,0.5],[160,0],[300,80],label,fs=32,align="MiddleLeft"),
-        ui(id+"Slider",[0.5,0.5],[60,0],[420,40],[c("Image", color="#303848"),
-           c("Slider", minValue=lo, maxValue=hi, wholeNumbers=True, value=value, fillRect="#"+id+"Fill", handleRect="#"+id+"Handle",
-             onValueChanged=[call(target,"Settings",handler)])],
-           children=[ui(id+"Fill",[0,0],[0,0],[0,0],[c("Image", color="#6080c0", raycastTarget=False)],amax=[1,1]),
-                     ui(id+"Handle",[0.5,0.5],[0,0],[40,60],[c("Image", color="#e0e0e0", raycastTarget=False)])]),
-        text(id+"Value",[1,0.5],[-80,0],[160,80],"",fs=32)])
-
-def settings_rows(target, top):
-    """The settings of the main menu's page, for a panel: look sensitivity, graphics quality and the
-    Low, Medium and High buttons, from `top` down, calling the Settings component on `target`."""
-    return [slider("sensitivity",top,"Look sensitivity",1,10,5,target,"MouseSensitivitySlider"),
-            slider("graphics",top-90,"Graphics",0,4,2,target,"GraphicsSlider")]+[
-            panel_button(id,[x,top-185],label,size=(240,80),onClick=[call(target,"Settings",op)])
-            for id,x,label,op in [("lowQuality",-280,"Low","LowQuality"),("mediumQuality",0,"Medium","MediumQuality"),
-                                  ("highQuality",280,"High","HighQuality")]]
-
-def pause_panel(extra=(), settings=None):
+def pause_panel(extra=(), settings=None, difficulty=None):
     """The pause panel "settingsPanel": Back, Main menu, Start afresh (and `extra` rows); game time
-    stands still while it is up. With `settings` (the object carrying the level's Settings) it also
-    holds the settings of the main menu's page, and Main menu goes through Settings.MainMenu."""
+    stands still while it is up. With `settings` (the id of the level's SettingsPage instance) its
+    "Settings" button opens that page, Main menu goes through Settings.MainMenu, and with `difficulty`
+    (the object carrying the level's PauseDifficulty) it names the mode in play and offers the three."""
+    rows=[]
     if settings is None:
-        rows=[]; title=300; buttons=-40; reset=-180
+        title=300; buttons=-40; reset=[0,-180]
         menu=call("uiElements","UIElements","MainMenu")
     else:
-        rows=settings_rows(settings,250); title=370; buttons=-60; reset=-190
+        title=400; buttons=30; reset=[220,-90]
         menu=call(settings,"Settings","MainMenu")
+        rows.append(panel_button("pauseSettings",[220,buttons],"Settings",onClick=[call(settings,"Settings","Open")]))
+        if difficulty:
+            rows+=[text("pauseMode",[0.5,0.5],[0,310],[1500,70],"",fs=34,col="#e8d9a8")]
+            rows+=[panel_button("pause"+mode,[x,225],mode,size=(240,76),onClick=[call(difficulty,"PauseDifficulty",mode)])
+                   for mode,x in [("Easy",-280),("Medium",0),("Hard",280)]]
+            rows+=[text("pauseNote",[0.5,0.5],[0,135],[1500,90],"",fs=28,col="#9aa4c0")]
     return ui("settingsPanel",[0,0],[0,0],[0,0],[c("Image", color="#101520f0"), c("ModalPanel", pausesGame=True)],amax=[1,1],active=False,
        children=[text("settingsTitle",[0.5,0.5],[0,title],[800,100],"Paused",fs=56)]+rows+[
                  panel_button("settingsBack",[-220,buttons],"Back",onClick=[call("uiElements","UIElements","Back")]),
-                 panel_button("settingsMenu",[220,buttons],"Main menu",onClick=[menu]),
-                 panel_button("settingsReset",[0,reset],"Start afresh",onClick=[call("playerData","PlayerData","DeleteAllSave"),
-                                                                                call("session","GameManager","RestartBtn")])]+list(extra))
+                 panel_button("settingsMenu",[0,-210] if settings else [220,buttons],"Main menu",onClick=[menu]),
+                 panel_button("settingsReset",reset,"Start afresh",onClick=[call("playerData","PlayerData","DeleteAllSave"),
+                                                                              call("session","GameManager","RestartBtn")])]+list(extra))
 
 def hud(first, pause=None, extra=(), board=False, over=()):
     """The canvas children: the group "walkingControls" (joystick, the right-thumb buttons Collect,
@@ -150,9 +139,9 @@ def hud(first, pause=None, extra=(), board=False, over=()):
     the next scene (MainMenu.Play on the "canvas" object)."""
     lines=[]; crosses=[]
     for i in range(10):
-        y=380-80*i
-        lines.append(text("objLine%d"%i,[0.5,0.5],[0,y],[720,70],first[i],fs=30,align="MiddleLeft"))
-        crosses.append(ui("objCross%d"%i,[0.5,0.5],[0,y],[720,6],[c("Image", color="#ff5050", raycastTarget=False)],active=False))
+        y=-55-70*i
+        lines.append(text("objLine%d"%i,[0.5,1],[0,y],[720,60],first[i],fs=30,align="MiddleLeft"))
+        crosses.append(ui("objCross%d"%i,[0.5,1],[0,y],[720,6],[c("Image", color="#ff5050", raycastTarget=False)],active=False))
     return [
     # The controls for walking, in a group of their own so that a level can hide them alone (the
     # bicycle's riding pad takes their place) and keep the rest of the HUD, its pause button included.
@@ -171,9 +160,13 @@ def hud(first, pause=None, extra=(), board=False, over=()):
     ui("menuButton",[1,1],[-90,-80],[120,90],[c("Image", color="#2a3140c0"), c("Button", onClick=[call("uiElements","UIElements","Settings")])],
        children=[text("menuButtonLabel",[0.5,0.5],[0,0],[120,90],"II",fs=36)]),
     text("objectiveName",[0,1],[420,-80],[420,60],"",fs=28,align="MiddleLeft"),
-    ui("objectiveScreenHolder",[0,0.5],[-420,0],[800,900],[c("Animator", parameters=["ScreenOn"],
-        rules=[{"when":"ScreenOn","position":[440,0,0],"duration":0.35}])],
-       children=[ui("objectiveScreen",[0.5,0.5],[0,0],[800,900],[c("Image", color="#101520e0")],children=lines+crosses)]),
+    # The list slides out from the left edge below the Tasks button, clear of it, down to 40 units
+    # above the bottom (its ten lines fit a tall phone's canvas beside the banner); it covers the
+    # joystick while it is out, and a tap anywhere on it closes it.
+    ui("objectiveScreenHolder",[0,0],[-420,-50],[800,-180],[c("Animator", parameters=["ScreenOn"],
+        rules=[{"when":"ScreenOn","position":[440,-50,0],"duration":0.35}])],amax=[0,1],
+       children=[ui("objectiveScreen",[0,0],[0,0],[0,0],[c("Image", color="#101520e0"),
+                    c("Button", onClick=[call("objectives","ObjectiveManager","ObjectiveScreen")])],amax=[1,1],children=lines+crosses)]),
     text("announcement",[0.5,1],[0,-170],[1200,80],"",fs=40,col="#ffe070",active=False),
     text("messageLine",[0.5,1],[0,-250],[1200,70],"",fs=34,active=False),
     text("warningLine",[0.5,0.5],[0,120],[1200,80],"",fs=38,col="#ff6060",active=False),

@@ -9,6 +9,7 @@ from lt_level import *
 from icons import write_icons
 from devices import write_devices
 from look import *
+from settings_page import write_settings_page
 
 ROOT=os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),"..",".."))
 
@@ -122,7 +123,7 @@ A(solid("shelterEndW",[6.1,1.3,-67],[0.2,2.6,2],"#3a4450"))
 A(solid("shelterEndE",[11.9,1.3,-67],[0.2,2.6,2],"#3a4450"))
 A(visual("shelterRoof",[9,2.7,-67],[6.4,0.15,2.4],"#2a3038"))
 A(solid("shelterBench",[9,0.25,-67.5],[4,0.5,0.6],"#5a4a3a",layer="Default"))
-A(visual("busSign",[5.5,1.6,-64],[0.1,3.2,0.1],"#808080","cylinder"))
+A(visual("busSign",[5.5,1.55,-64],[0.1,1.55,0.1],"#808080","cylinder"))  # the cylinder is 2 m tall: a pole 3.1 m tall, up to its board
 A(o("busSignPlate",[emissive("#204080","#102040")],position=[5.5,3.1,-64],scale=[0.6,0.6,0.05]))
 A(zone("startZone",[0,1,-64],[6,2,4],[c("ObjectiveTrigger", tType=0, whatIsObj="Find a way to get the last train running")]))
 
@@ -244,7 +245,7 @@ A(o("fireBoxBack",[cube("#a01818")],position=[29.75,1.5,37],scale=[0.1,0.9,0.7])
 A(item("bmtKey","BmtKey",[29.6,1.5,37],[0.08,0.3,0.12],"#d8b040",grab=[2,1.5,3]))
 A(o("glass",[cube("#a0d0ff60"),c("BoxCollider")],tag="Interactable",position=[29.4,1.5,37],scale=[0.05,0.9,0.7]))
 A(story("fireBoxZone","FireBox","The glass needs something heavy. Find the axe.",2,[27.8,1,37],comment="checkpoint: position"))
-A(visual("clockFace",[40,5.45,29.75],[1.0,1.0,0.1],"#d0d0c0","cylinder",rotation=[90,0,0]))
+A(visual("clockFace",[40,5.45,29.75],[1.0,0.05,1.0],"#d0d0c0","cylinder",rotation=[90,0,0]))  # the cylinder is 2 m tall: a face 0.1 m thick
 # The board under the clock where the locker's four code lamps hang, each over its plate of marks.
 A(visual("codeBoard",[40,4.4,29.77],[3.4,1.5,0.04],"#2a2c30"))
 A(solid("benchHall",[44,0.25,40],[3,0.5,0.6],"#5a4a3a",layer="Default"))
@@ -292,8 +293,8 @@ POLICE=[("policeMain",[0,0,-20],[(-24,-4),(3,0),(-3,14),(4,28)]),("police1",[-22
         ("police4",[0,0,-50],[(-22,-6),(0,-8),(22,-6),(0,2)])]
 for id,pos,pts in POLICE: A(inst(id,"ChaserEnemy",pos,active=False,overrides=patrol(pts)))
 # The yard's watcher keeps to the east half of the yard: its spots lie at least 12 m from the one gap
-# in the inner fence (x = -50), so the way to the railway part is never stood in, and 8 m from where
-# the portal door's second door may open, so nobody steps out into its arms.
+# in the inner fence (x = -50), so the way to the railway part is never stood in. (The portal door's
+# second door opens outside the yard, on the station road by the key gate.)
 A(inst("watcher","ConeViewPatroller",[-36,0,39],comment="the rail yard's watcher: a threat, caught by walking into it",
        overrides={"p0":{"position":[10,0,-7]},"p1":{"position":[0,0,-6]},"p2":{"position":[12,0,8]},"p3":{"position":[5,0,-7]}}))
 # The bell monster wanders the south-east corner of the woods, 16 m and more from the shed with the
@@ -338,12 +339,15 @@ A(inst("shelterTv","Television",TV,yaw=180,overrides={"zone":{"layer":"Trigger"}
                             o("tvLight",[c("Light", lightType="Spot", color="#fff0d0", intensity=2.4, range=16, spotAngle=60)],
                               position=[round(-(TV_CAM[0]-_sx),3),round((TV_CAM[1]+1-_sy)/0.6,3),round(-(TV_CAM[2]-_sz),3)],
                               rotation=[0,180,0],scale=[1,round(1/0.6,4),1])]}}))
-TUTORIALS=[("moveHelp","Drag the joystick on the left to walk. Drag on the right half of the screen to look around.",-63),
+TUTORIALS=[("moveHelp","Drag the joystick to walk. Drag on the other half of the screen to look around (Settings: Left-handed swaps the sides).",-63),
            ("pickHelp","Look at an item and press Pick to carry it; press Pick again to drop it.",-57),
            ("objectiveHelp","Press Tasks (top left) to see what is still to do.",-51),
            ("interactHelp","Press Collect while you look at a door, a box, a coin or a cake to open it or take it.",-45)]
+# The lessons draw over the HUD (its canvas is 6), so that what they teach never covers them (the task
+# list over "Press Tasks"); full-screen panels still cover them.
+LESSON_CANVAS=[{"type":"Canvas","sortingOrder":7}]
 for id,lesson,z in TUTORIALS:
-    A(inst(id,"TutorialPanel",[0,0,0],overrides={"text":{"components":[{"type":"Text","text":lesson}]}}))
+    A(inst(id,"TutorialPanel",[0,0,0],components=LESSON_CANVAS,overrides={"text":{"components":[{"type":"Text","text":lesson}]}}))
     A(inst(id+"Zone","TutorialZone",[0,1,z],layer="Trigger",components=[{"type":"TutorialTrigger","TutorialUI":"#/%s/panel"%id},{"type":"BoxCollider","size":[10,3,3]}]))
 # Lessons where the player first needs a control: Use at the drawers, the Bag at the gadgets, Door at
 # the portal door, Ride at the bicycle, Hints at the hint zones (each given once, wherever first met).
@@ -359,7 +363,7 @@ LESSONS=[("useHelp","Press Use while you look at a drawer to open it, and again 
           [([-7.5,1,6],[4,3,4])]),
          ("hintsHelp","Stuck here? Tap Hints (top right) and watch a short ad: you get help for this place.",[])]
 for id,lesson,zones in LESSONS:
-    A(inst(id,"TutorialPanel",[0,0,0],overrides={"text":{"components":[{"type":"Text","text":lesson}]}}))
+    A(inst(id,"TutorialPanel",[0,0,0],components=LESSON_CANVAS,overrides={"text":{"components":[{"type":"Text","text":lesson}]}}))
     for k,(pos,size) in enumerate(zones):
         A(inst("%sZone%d"%(id,k),"TutorialZone",pos,layer="Trigger",components=[{"type":"TutorialTrigger","TutorialUI":"#/%s/panel"%id},{"type":"BoxCollider","size":size}]))
 # Hints: each walkthrough, once earned, shows its steps and a live picture from a camera at the place
@@ -544,7 +548,7 @@ crumb.update(tag="Scalable",scale=[0.06,0.02,0.06])
 crumb["components"][1]["size"]=[3,3,3]
 crumb["components"][2].update(minSize=0.25,tooSmallText="Too small to take: grow it first",WarningText="#warningLine")
 crumb["components"].append(c("Resizable", fullScale=[0.3,0.1,0.3]))
-A(o("cakePost",[cube("#5a5a60","cylinder"),c("BoxCollider")],layer="Wall",position=[POST[0],3.15,POST[2]],scale=[0.16,6.3,0.16],
+A(o("cakePost",[cube("#5a5a60","cylinder"),c("BoxCollider", size=[1,2,1])],layer="Wall",position=[POST[0],3.15,POST[2]],scale=[0.16,3.15,0.16],
     comment="the tall post by the height scaler: its cake is out of reach from the ground"))
 A(visual("cakePostTray",[POST[0],6.32,POST[2]],[0.5,0.04,0.5],"#5a5a60","cylinder"))
 A(light("cakePostLamp",[POST[0],6.9,POST[2]],"#ffd0e0",1.4,5))
@@ -585,8 +589,10 @@ first=["Find the ten Yorbcakes","Open the old house's basement","Break the fire-
        "Fit the plug behind the store","Fit the switch lever into the switch box","Open the rail yard's key gate",
        "Cut the box open in the basement","Open the platform gate","Fit the railway part into the gap",
        "Put the lever into the train's cab"]
-pause=pause_panel(settings="canvas", extra=[
-    panel_button("settingsRestart",[0,-320],"Restart level",onClick=[call("canvas","MainMenu","Restart")])])
+pause=pause_panel(settings="settings", difficulty="pauseDifficulty", extra=[
+    panel_button("settingsRestart",[-220,-90],"Restart level",onClick=[call("canvas","MainMenu","Restart")])])
+# The settings page (the main menu's own), opened from the pause panel; game time stays still under it.
+settingsPage=inst("settings","SettingsPage",[0,0,0],overrides={"panel":{"components":[{"type":"ModalPanel","pausesGame":True}]}})
 loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#ffffff", sprite="ui/loading.png"), c("ModalPanel"),
                                        c("LoadingBar", fill=ref("loadingFill","RectTransform"), label=ref("loadingText","Text"))],amax=[1,1],active=False,
            children=[text("loadingText",[0.5,0.5],[0,40],[800,100],"Loading…",fs=48),
@@ -594,7 +600,12 @@ loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#ffffff", sprite="ui/l
                         children=[ui("loadingFill",[0,0],[0,0],[0,0],[c("Image", color="#e8d9a8", raycastTarget=False)],amax=[0,1],pivot=[0,0.5])])])
 cakeCounter=[text("cakeLabel",[0.5,1],[-90,-60],[220,60],"Yorbcakes",fs=30,col="#f0b0d0",align="MiddleRight"),
              text("cakeCount",[0.5,1],[70,-60],[80,60],"0",fs=34,col="#f0b0d0",align="MiddleLeft")]
-controls=hud(first, pause=pause, extra=cakeCounter, board=True, over=[loading])
+# Captions: the newest sound's line lowest, above the saving note, between the thumbs' controls.
+# Narrow enough to pass between the thumbs' controls on a 4:3 tablet in either hand's layout.
+captionLines=[ui("caption%d"%k,[0.5,0],[0,240+60*k],[640,54],[c("Image", color="#000000b0", raycastTarget=False),
+                 c("Text", text="", fontSize=30, color="#ffffff")],active=False) for k in range(3)]
+captions=o("captions",[c("Captions", lines=[ref("caption%d"%k,"Text") for k in range(3)])],children=captionLines)
+controls=hud(first, pause=pause, extra=cakeCounter+[captions], board=True, over=[settingsPage, loading])
 walking=next(x for x in controls if x["id"]=="walkingControls")["children"]
 use=next(x for x in walking if x["id"]=="use")
 use["overrides"]["button"]["components"][0]["onClick"]=[call("buttons","CheckButtonPress","Interact")]
@@ -607,9 +618,7 @@ A(o("buttons",[c("CheckButtonPress")],comment="the Use button's latch: drawers o
 # messages at 5), so that its pause, caught and won screens cover them and take their fingers; the
 # enemies' catch and scare overlays (9, 10) stay on top of it.
 A(o("canvas",[c("Canvas", sortingOrder=6),
-              c("MainMenu", loadingScreenObj="#loading"),
-              c("Settings", sensitivitySlider=ref("sensitivitySlider","Slider"), sensitivityTextUI=ref("sensitivityValue","Text"),
-                graphicsSlider=ref("graphicsSlider","Slider"), graphicsSettingsTextUI=ref("graphicsValue","Text"))],
+              c("MainMenu", loadingScreenObj="#loading")],
     layer="UI",children=controls))
 A(objectives())
 # The gadget inventory ("Bag" on the left edge): its slots show the gadgets collected so far; the
@@ -623,6 +632,14 @@ A(inst("inventory","GadgetInventory",[0,0,0],
                   # button at mid-height would reach down into it.
                   "open":{"position":[80,570,0],"components":[{"type":"RectTransform","anchorMin":[0,0],"anchorMax":[0,0]}]}}))
 A(o("uiElements",[c("UIElements", settings="#settingsPanel")]))
+A(o("pauseDifficulty",[c("PauseDifficulty", modeTextUI=ref("pauseMode","Text"), noteTextUI=ref("pauseNote","Text"),
+    buttons=[ref("pause"+m,"Image") for m in ("Easy","Medium","Hard")], notes=[
+    "Easy: your progress is saved at every milestone and comes back at the next start; three police officers patrol once the roadworks are gone.",
+    "Medium: nothing saved comes back, every start is from the bus stop; four police officers patrol.",
+    "Hard: nothing saved comes back, every start is from the bus stop; five police officers patrol."])],
+    comment="the pause panel's difficulty: the mode in play, and the next start's"))
+# The left-handed layout: the joystick and the four action buttons change sides (the look follows).
+A(o("handedLayout",[c("HandedLayout", mirrored=["#joystick","#collect","#pick","#put","#use"])]))
 # The Bag's gadgets at work: chosen in the Bag, the lights act while Use is held, the portal door and
 # the height scaler on a press of Use.
 A(o("bagGadgets",[c("BagGadgets", beam="#bagBeam", player="#player", portalDoor=ref("portalDoor/placer","AnyWhereDoor"), tallScale=2.2)]))
@@ -641,6 +658,29 @@ for obj in objs:
     if obj["id"]=="power":
         for inner in ("switchLever","plug"): obj["overrides"][inner].setdefault("components",[]).append(dict(BACK, add=True))
 
+# Captions (shown once the player switches them on) for the sounds that tell something: who comes, what
+# opened, what broke. The interaction's and the sound cues' clips carry theirs (lt_level); the rest is
+# set on the sources here. The monster's scare fades in gently for a player who asked for reduced flashes.
+def patch(obj, part, comp):
+    parts=obj.setdefault("overrides",{})
+    parts.setdefault(part,{}).setdefault("components",[]).append(comp)
+SOURCE_CAPTIONS={"policeMain":[("steps","Footsteps"),("whistle","A police whistle"),("witchObj","An alarm shrieks: caught")],
+                 "watcher":[("witchObj","An alarm shrieks: caught")],
+                 "monster":[("monster","A bell rings"),("jumpScare","A shriek")],
+                 "parkGate":[("gateSound","A gate opens")],
+                 "stagedWalk":[("whisperSource","A door creaks")]}
+for k in range(1,5): SOURCE_CAPTIONS["police%d"%k]=SOURCE_CAPTIONS["policeMain"]
+for obj in objs:
+    for part,words in SOURCE_CAPTIONS.get(obj["id"],[]): patch(obj,part,{"type":"AudioSource","caption":words})
+    if obj["id"]=="monster": patch(obj,"jumpScare",{"type":"ScareFade","add":True})
+    if obj["id"] in ("trainSound","gateSound"):
+        next(x for x in obj["components"] if x["type"]=="AudioSource")["caption"]={"trainSound":"The train's engine runs","gateSound":"A gate slides open"}[obj["id"]]
+    # The keypad takes every finger while it is open, so it carries a pause button of its own.
+    if obj["id"]=="locker":
+        obj["overrides"].setdefault("keypad",{}).setdefault("children",[]).append(
+            ui("keypadPause",[0.5,0.5],[205,-420],[110,90],[c("Image", color="#2a3140"), c("Button", onClick=[call("/uiElements","UIElements","Settings")])],
+               children=[text("keypadPauseLabel",[0.5,0.5],[0,0],[110,90],"II",fs=36)]))
+
 level={"comment":"The town, the first level. Spawn at the bus stop (south); the chain: axe (park shed) -> fire-box glass "
                  "(station hall) -> basement key -> old house's basement -> saw -> box -> gate card -> platform gate -> "
                  "railway part (rail yard) into the gap, the lever (H3) into the train's cab; ten Yorbcakes handed in at the hall.",
@@ -650,5 +690,6 @@ level={"comment":"The town, the first level. Spawn at the bus stop (south); the 
 write_level(ROOT+"/assets/levels/Town.json", level)
 write_icons()
 write_devices()
+write_settings_page()
 for name,tpl in [("House",house_template()),("StreetLamp",lamp_template()),("Tree",tree_template()),("Train",train_template())]:
     write_template(ROOT+"/assets/templates/%s.json"%name, tpl)

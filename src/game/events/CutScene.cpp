@@ -18,7 +18,8 @@ Animator* animatorOf(const Ref<GameObject>& o) { return o ? o->getComponent<Anim
 }  // namespace
 
 void CutScene::start() {
-    Log::info(progressStore(*this).getString(keys::kMode));
+    m_mode = progressStore(*this).getString(keys::kMode);
+    Log::info(m_mode);
     allAudioManager = scene().findObjectOfType<AllAudioManager>();
 }
 
@@ -53,9 +54,10 @@ Routine CutScene::ResetValue() {
     scene().destroy(*this);
 }
 
-// "Easy" releases enemyPolice and enemyPolice2, each harder mode one more; any other value none.
+// "Easy" releases enemyPolice and enemyPolice2, each harder mode one more; any other value none. The
+// mode is the one the level started with: choosing another on the pause panel is for the next start.
 void CutScene::Modes() {
-    const std::string mode = progressStore(*this).getString(keys::kMode);
+    const std::string& mode = m_mode;
     const int count = mode == "Easy" ? 2 : mode == "Medium" ? 3 : mode == "Hard" ? 4 : 0;
     const Ref<GameObject>* byDifficulty[] = {&enemyPolice, &enemyPolice2, &enemyPolice3, &enemyPolice4};
     for (int i = 0; i < count; ++i) activate(*byDifficulty[i]);

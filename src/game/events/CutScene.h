@@ -3,6 +3,8 @@
 // animations with the cut-scene music and removes the blocking walls; 6.3 s later the acting enemy is
 // gone and the player's animation stops; 3 s after that the police are released, as many as the
 // difficulty stored under "Mode" asks for, and the component removes itself (the zone stays, inert).
+#include <string>
+
 #include "runtime/core/Routine.h"
 #include "runtime/scene/Describe.h"
 
@@ -34,6 +36,7 @@ private:
     Routine ResetValue();
     void Modes();
     bool m_playing = false;  // the cut scene has started: a second entry does not start it again
+    std::string m_mode;      // "Mode" as the level started: a mode chosen on the pause panel is the next start's
 };
 
 }  // namespace lt::game

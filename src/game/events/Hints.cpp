@@ -1,7 +1,10 @@
 #include "game/events/Hints.h"
 
+#include <cmath>
+
 #include "game/ads/AdMob.h"
 #include "game/puzzles/Locker.h"
+#include "runtime/ads/Ads.h"
 #include "runtime/app/App.h"
 #include "runtime/core/Time.h"
 #include "runtime/render/Camera.h"
@@ -38,6 +41,7 @@ void Hints::Ball_Puzzle() {
 void Hints::update() {
     TurnOnBtn();
     if (admediation && admediation->isRewardedAdShown) ShowHint();
+    updateOffer();
     // A view draws only while its walkthrough shows (the panel may also be hidden from outside).
     const bool shown = walkthroughPanel && walkthroughPanel->activeInHierarchy() && !m_walkthroughs.empty();
     for (size_t i = 0; i < walkthroughViews.size(); ++i)
@@ -61,6 +65,7 @@ void Hints::TurnOnBtn() {
 
 void Hints::ShowHint() {
     if (isBallPHA) {
+        Ball_Puzzle();  // the label is filled 2 s into the level; a hint asked for sooner has it too
         if (ballHint) ballHint->setActive(true);
         isBallPHA = false;
         if (admediation) admediation->isRewardedAdShown = false;
@@ -104,9 +109,50 @@ void Hints::CloseWalkthrough() {
 }
 
 void Hints::request(bool& pending) {
+    const bool adReady = admediation && admediation->rewardedAd && admediation->rewardedAd->canShowAd();
     if (admediation) admediation->ShowRewardedAd();
     pending = true;
     timer = 0;
+    if (adReady || m_offer == Offer::FreeWait) return;  // a free hint on its way brings this one too
+    App* app = service<App>();
+    m_offline = app && app->internetReachability() == Reachability::NotReachable;
+    enterOffer(m_offline || !admediation ? Offer::FreeWait : Offer::LookingForAd);
+}
+
+void Hints::enterOffer(Offer o) {
+    m_offer = o;
+    m_offerTime = 0;
+    if (o == Offer::None && offerText) offerText->text.clear();
+}
+
+// The wait counts real time: the hint panel stops game time while it is up.
+void Hints::updateOffer() {
+    if (m_offer == Offer::None) return;
+    const bool pending = isBallPHA || isTrainTrackPuzzleA || isTrainLeverPuzzleA || isAccessCardPuzzleA || isFinalPuzzleA;
+    if (!pending) {  // delivered by an ad's reward meanwhile
+        enterOffer(Offer::None);
+        return;
+    }
+    m_offerTime += time().unscaledDeltaTime;
+    if (m_offer == Offer::LookingForAd) {
+        if (admediation && admediation->rewardedAd && admediation->rewardedAd->canShowAd()) {
+            enterOffer(Offer::None);
+            admediation->ShowRewardedAd();
+            return;
+        }
+        if (m_offerTime >= adWait) enterOffer(Offer::FreeWait);
+        else if (offerText) offerText->text = "Looking for an ad…";
+        return;
+    }
+    if (m_offerTime >= freeHintWait) {
+        enterOffer(Offer::None);
+        ShowHint();
+        return;
+    }
+    const int left = static_cast<int>(std::ceil(freeHintWait - m_offerTime));
+    if (offerText)
+        offerText->text = std::string(m_offline ? "You are offline, so no ad can be shown." : "No ad can be shown right now.") +
+                          " Your hint comes free in " + std::to_string(left) + " s.";
 }
 
 void Hints::BallPuzzle() { request(isBallPHA); }
@@ -154,6 +200,9 @@ void Hints::describe(Describe<Hints>& d) {
     d.field("walkthroughSteps", &Hints::walkthroughSteps, "the steps of each walkthrough, by the same index");
     d.field("walkthroughViews", &Hints::walkthroughViews,
             "a camera object at each place, drawing into a render texture; active only while its walkthrough shows");
+    d.field("offerText", &Hints::offerText, "the note line that says a hint comes free when no ad can be had, and when (Text)");
+    d.field("adWait", &Hints::adWait, "real seconds a request waits for a rewarded ad to load before the free wait (5)");
+    d.field("freeHintWait", &Hints::freeHintWait, "real seconds after which a hint with no ad to be had is given free (30)");
     d.op("OpenHint", &Hints::OpenHint);
     d.op("CloseWalkthrough", &Hints::CloseWalkthrough);
     d.op("CloseHint", &Hints::CloseHint);

@@ -5,7 +5,9 @@
 // locker code panel, or a walkthrough). A walkthrough is given in the game: a panel with the steps for
 // that place and a live picture of it from a camera placed in the level; its video link is opened as
 // well where the build sets one. After each request the button hintBtnGameobj rests for 180 seconds of
-// game time.
+// game time. When no rewarded ad can be had (the network is unreachable, there is no ad service, or
+// none has loaded 5 s after the request) the hint comes free after a 30 s wait instead, and the
+// panel's note line says so and counts the wait down.
 #include <deque>
 #include <array>
 #include <string>
@@ -51,6 +53,10 @@ public:
     std::array<std::string, 4> walkthroughTitles;     ///< the heading of each
     std::array<std::string, 4> walkthroughSteps;      ///< the steps of each
     std::array<Ref<GameObject>, 4> walkthroughViews;  ///< a camera drawing into a render texture at each place; shown while its walkthrough is
+    // Hints without an ad (level data).
+    Ref<Text> offerText;       ///< the note line that says a hint comes without an ad, and when
+    float adWait = 5;          ///< real seconds a request waits for a rewarded ad to load (5)
+    float freeHintWait = 30;   ///< real seconds after which a hint with no ad to be had comes free (30)
 
     Hints();
     void start() override;
@@ -78,6 +84,13 @@ private:
     void deliverLink(bool& pending, size_t index);
     void showWalkthrough(size_t index);
     std::deque<size_t> m_walkthroughs;  // delivered and not yet closed; the first is shown
+    /// Where a request without a ready ad stands: waiting for one to load, or for its free hint.
+    enum class Offer { None, LookingForAd, FreeWait };
+    void enterOffer(Offer o);
+    void updateOffer();
+    Offer m_offer = Offer::None;
+    float m_offerTime = 0;  // real seconds in the present offer state
+    bool m_offline = false;
 };
 
 }  // namespace lt::game

@@ -1,7 +1,7 @@
 #pragma once
 // The on-screen collect button: pressed from pointer-down to pointer-up, so every reader that polls
 // it in its update step acts in each frame of a press. It becomes usable once the player has looked
-// at something "Interactable".
+// at something it works on: "Interactable", or the locker, a gadget or a thing the lights resize.
 #include "runtime/scene/Describe.h"
 
 namespace lt::game {

@@ -1,5 +1,6 @@
 #include "game/menu/MainMenu.h"
 
+#include "game/menu/LinkButton.h"
 #include "game/state/ProgressKeys.h"
 #include "runtime/app/App.h"
 #include "runtime/core/Engine.h"
@@ -37,8 +38,14 @@ Routine MainMenu::LoadingScreen3() {
 }
 
 void MainMenu::openLink(const char* setting) {
-    // Only the build's own addresses are ever opened; the App refuses anything but http and https.
-    if (App* app = service<App>()) app->openURL(Project::setting(setting));
+    // Only the build's own addresses are ever opened, and only real ones (LinkButton hides the
+    // button of a link the build has none for); the App refuses anything but http and https.
+    const std::string address = Project::setting(setting);
+    if (!LinkButton::isRealAddress(address)) {
+        Log::info(std::string("the build has no address for ") + setting + ": nothing to open");
+        return;
+    }
+    if (App* app = service<App>()) app->openURL(address);
 }
 
 void MainMenu::OtherGames() { openLink("/links/moreGames"); }

@@ -32,16 +32,22 @@ void FirstPersonMobileController::update() {
     for (const Touch& t : input->touches()) {
         const bool isLook = t.fingerId == rightFingerId;
         switch (t.phase) {
-            case TouchPhase::Began:
-                // Strictly right of the middle column, and only while no finger owns the look. A new
-                // look finger starts still: the last finger's last drag would turn the view again.
-                if (t.position.x > halfScreenWidth && rightFingerId == -1) {
+            case TouchPhase::Began: {
+                // Strictly right of the middle column (left of it in the left-handed layout), and only
+                // while no finger owns the look. A new look finger starts still: the last finger's last
+                // drag would turn the view again.
+                const bool onLookSide = lookOnLeft ? t.position.x < halfScreenWidth : t.position.x > halfScreenWidth;
+                if (onLookSide && rightFingerId == -1) {
                     rightFingerId = t.fingerId;
                     lookInput = Vec2(0);
                 }
                 break;
+            }
             case TouchPhase::Moved:
-                if (isLook) lookInput = t.deltaPosition * cameraSensitivity * dt;
+                if (isLook) {
+                    const float tilt = cameraSensitivityY < 0 ? cameraSensitivity : cameraSensitivityY;
+                    lookInput = Vec2(t.deltaPosition.x * cameraSensitivity, t.deltaPosition.y * tilt * (invertLook ? -1.0f : 1.0f)) * dt;
+                }
                 break;
             case TouchPhase::Stationary:
                 if (isLook) lookInput = Vec2(0);
@@ -63,6 +69,9 @@ void FirstPersonMobileController::describe(Describe<FirstPersonMobileController>
     d.doc("touch look: a finger on the right half turns the body and tilts the camera");
     d.field("cameraTransform", &FirstPersonMobileController::cameraTransform, "the camera object (pitch)");
     d.field("cameraSensitivity", &FirstPersonMobileController::cameraSensitivity, "look sensitivity (5)");
+    d.field("cameraSensitivityY", &FirstPersonMobileController::cameraSensitivityY, "the tilt's sensitivity; below 0 as cameraSensitivity (-1)");
+    d.field("invertLook", &FirstPersonMobileController::invertLook, "dragging up tilts the view down (false)");
+    d.field("lookOnLeft", &FirstPersonMobileController::lookOnLeft, "the look takes fingers on the left half of the screen (false)");
     d.field("isCamDisable", &FirstPersonMobileController::isCamDisable, "look switched off (false)");
     d.state("rightFingerId", &FirstPersonMobileController::rightFingerId, "the look finger, -1 when none");
     d.state("halfScreenWidth", &FirstPersonMobileController::halfScreenWidth, "half the screen width, pixels (follows the window)");

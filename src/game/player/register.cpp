@@ -1,5 +1,6 @@
 #include "game/player/CheckButtonPress.h"
 #include "game/player/FirstPersonMobileController.h"
+#include "game/player/HandedLayout.h"
 #include "game/player/JoyButton.h"
 #include "game/player/MobileButtonHandler.h"
 #include "game/player/MoveCamera.h"
@@ -29,6 +30,7 @@ void registerPlayerTypes() {
     r.add<UIElements>("UIElements");
     r.add<Player_Controller>("Player_Controller");
     r.add<OutOfBounds>("OutOfBounds");
+    r.add<HandedLayout>("HandedLayout");
 }
 
 }  // namespace lt::game

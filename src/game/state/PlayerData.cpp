@@ -96,7 +96,8 @@ bool readChecked(const LevelProgress& p, const Axes& axes, Vec3 lo, Vec3 hi, con
 }  // namespace
 
 void PlayerData::start() {
-    startRoutine(SavingIcon());
+    // The saving note shows when this start writes to the store (the restore and the scale save
+    // below): "Saving…" over a fresh start, or over a mode that saves nothing, would not be true.
     // Looked up in every mode: a milestone's request to save the cake slots is answered in Medium and
     // Hard too, so that the store never keeps a half-answered request.
     objectiveManager = scene().findObjectOfType<ObjectiveManager>();
@@ -110,6 +111,7 @@ void PlayerData::start() {
     if (isUseinSave) return;
 
     LevelProgress progress(*this);
+    if (progress.getInt(keys::kSavePlayerPos) >= 1 || progress.getInt(keys::kSavePlayerScale) >= 1) startRoutine(SavingIcon());
     if (progress.getInt(keys::kSavePlayerPos) >= 1) {
         findLevelBounds();
         restorePlayerPosition();
@@ -225,7 +227,9 @@ void PlayerData::TurnOnThisThings() {
     setActive(turnOfWalls, false);
 }
 
-// The box milestone: line 7 is announced and crossed, line 6 stays as it is.
+// The box milestone announces and crosses its own line, 6 ("Cut the box open"). Crossing line 7
+// ("Open the platform gate") instead, as the restore once did, told a player continuing the game
+// that the platform gate was open while it was still shut, and left the box's line open.
 void PlayerData::DoorCard() {
     TurnOnThisThings();
     for (const Ref<GameObject>* gate : {&compoundGate1, &compoundGate2})
@@ -236,7 +240,7 @@ void PlayerData::DoorCard() {
         setActive(interaction->boxPart, false);
         interaction->isBoxCutSaw = true;
     }
-    announceAndCross(7);
+    announceAndCross(6);
     GetPlayerLastSavedScale();
 }
 
@@ -246,8 +250,10 @@ void PlayerData::BasementPuzzle() {
     for (const auto& o : tunofThisG) setActive(o, false);
     if (baseDoorAnim) baseDoorAnim->SetBool("IsDoorBOpen", true);
     setActive(glass, false);
+    // Line 1 as opening the door writes it: the restore has opened the door, so "Need to find a Key
+    // of Basement" over the continued game would not be true.
     if (objectiveManager) {
-        objectiveManager->TurnOnObjective("Need to find a Key of Basement", 1);
+        objectiveManager->announce(1);
         objectiveManager->crossOff(2);
         objectiveManager->crossOff(1);
     }

@@ -18,6 +18,15 @@ inline constexpr const char* kScene = "Scene";                        ///< int, 
 inline constexpr const char* kMouseSensitivity = "MouseSensitivity";  ///< int, default 5
 inline constexpr const char* kGraphicsSettings = "graphics Settings"; ///< int 0–4, default 2
 
+// Comfort settings, each under a key of its own; absent, each keeps the game as it always played.
+inline constexpr const char* kLookSensitivityY = "LookSensitivityY";  ///< int 1–10; absent: "MouseSensitivity"'s value
+inline constexpr const char* kInvertLook = "InvertLook";              ///< int 1: dragging up tilts the view down
+inline constexpr const char* kLeftHanded = "LeftHanded";              ///< int 1: joystick right, look on the left half
+inline constexpr const char* kCaptions = "Captions";                  ///< int 1: captions for the sounds that matter
+inline constexpr const char* kReducedFlashes = "ReducedFlashes";      ///< int 1: steady lights, no sudden full-screen scares
+inline constexpr const char* kMusicVolume = "MusicVolume";            ///< int 0–100 per cent, default 100
+inline constexpr const char* kEffectsVolume = "EffectsVolume";        ///< int 0–100 per cent, default 100
+
 // Milestone flags (int 1 once reached, never written with 0).
 inline constexpr const char* kBasementOpen = "BasementOpen";
 inline constexpr const char* kCardPuzzleSolve = "CardPuzzleSolve";

@@ -43,6 +43,27 @@ void Audio::addListener(AudioListener& l) {
 }
 void Audio::removeListener(AudioListener& l) { std::erase(m_listeners, &l); }
 
+float Audio::gainOf(const AudioSource& s, float volumeScale) const {
+    return std::clamp(s.volume * volumeScale, 0.0f, 1.0f) * (s.music ? m_musicVolume : m_effectsVolume);
+}
+
+void Audio::setMusicVolume(float v) { m_musicVolume = std::clamp(v, 0.0f, 1.0f); }
+void Audio::setEffectsVolume(float v) { m_effectsVolume = std::clamp(v, 0.0f, 1.0f); }
+
+void Audio::pauseChanged(bool paused) {
+    m_paused = paused;
+    m_backend->setPaused(paused);
+}
+
+void Audio::observePlays(const void* owner, std::function<void(const SoundStarted&)> observer) {
+    stopObserving(owner);
+    m_observers.emplace_back(owner, std::move(observer));
+}
+
+void Audio::stopObserving(const void* owner) {
+    std::erase_if(m_observers, [&](const auto& o) { return o.first == owner; });
+}
+
 float distanceGain(const VoiceState& v) {
     const float d = glm::length(v.position);
     const float ref = std::max(v.minDistance, 0.01f), far = std::max(v.maxDistance, ref + 0.01f);
@@ -60,7 +81,7 @@ float Audio::heardVolume(const AudioSource& s) const {
 
 VoiceState Audio::stateOf(const AudioSource& s, float volumeScale, bool loop) const {
     VoiceState v;
-    v.gain = std::clamp(s.volume * volumeScale, 0.0f, 1.0f);
+    v.gain = gainOf(s, volumeScale);
     v.loop = loop;
     v.minDistance = std::max(0.01f, s.minDistance);
     v.maxDistance = std::max(v.minDistance + 0.01f, s.maxDistance);
@@ -88,10 +109,23 @@ uint32_t Audio::start(AudioSource& s, const std::shared_ptr<AudioClip>& clip, fl
         p.object = &s.gameObject();
         p.position = s.transform().position();
         p.volume = std::clamp(s.volume * volumeScale, 0.0f, 1.0f);
-        p.heard = p.volume * distanceGain(state);
+        p.heard = gainOf(s, volumeScale) * distanceGain(state);
         p.loop = loop;
         p.oneShot = oneShot;
+        p.gain = gainOf(s, volumeScale);
         m_plays.push_back(std::move(p));
+    }
+    if (voice && !m_observers.empty()) {
+        SoundStarted e;
+        e.voice = voice;
+        e.caption = clip->caption.empty() ? s.caption : clip->caption;
+        e.object = &s.gameObject();
+        e.position = s.transform().position();
+        e.spatialBlend = s.spatialBlend;
+        e.loop = loop;
+        // An observer may start or stop observing from its callback: call a copy.
+        const auto observers = m_observers;
+        for (const auto& [owner, observer] : observers) observer(e);
     }
     return voice;
 }
@@ -186,6 +220,8 @@ void AudioSource::describe(Describe<AudioSource>& d) {
     d.field("loop", &AudioSource::loop, "Play() repeats the clip until stopped (false)");
     d.field("playOnAwake", &AudioSource::playOnAwake, "plays the clip each time the source is switched on (true)");
     d.field("spatialBlend", &AudioSource::spatialBlend, "0 = 2D, heard alike everywhere; 1 = 3D, placed and fading with distance (0)");
+    d.field("music", &AudioSource::music, "the source plays music: the music volume applies to it, else the effects volume (false)");
+    d.field("caption", &AudioSource::caption, "what a caption says while a sound of this source plays, where its clip has none (\"\")");
     d.field("rolloffMode", &AudioSource::rolloffMode,
             "how a placed sound fades: Logarithmic (inversely with distance) or Linear (to silence at maxDistance)");
     d.field("minDistance", &AudioSource::minDistance, "metres within which a placed sound is at full volume (1)");

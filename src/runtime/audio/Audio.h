@@ -3,6 +3,7 @@
 // around the AudioListener, and keeps their volume, looping and position up to date in the
 // frame's audio step (Service::advance). In headless runs, tests, and when no sound device opens,
 // the backend is silent and every play is recorded instead (plays()).
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,18 @@ struct AudioPlay {
     float heard = 1;        ///< 0–1: that volume after the fall-off with distance at the listener
     bool loop = false;
     bool oneShot = false;   ///< PlayOneShot rather than Play
+    float gain = 1;         ///< what the device was told: the volume times its group's volume
+};
+
+/// One sound started, as the audio service tells its observers (every backend): what it is, where
+/// it comes from, and the voice to ask whether it still plays.
+struct SoundStarted {
+    uint32_t voice = 0;
+    std::string caption;     ///< the clip's caption, else the source's; empty when neither has one
+    Ref<GameObject> object;  ///< the source's object (it may move, or go)
+    Vec3 position{0};        ///< world position of the source when it started
+    float spatialBlend = 0;  ///< 0: heard alike everywhere (no direction), 1: placed in the world
+    bool loop = false;
 };
 
 class Audio final : public Service {
@@ -57,6 +70,25 @@ public:
     float heardVolume(const AudioSource& s) const;
 
     void advance(float dt) override;
+    /// While game time stands still every sound is held where it is, and goes on with the game.
+    void pauseChanged(bool paused) override;
+    bool paused() const { return m_paused; }
+
+    /// The volume of the music (sources marked `music`) and of every other sound, 0–1 (1), applied at
+    /// once to what plays and to what starts later; kept across scenes.
+    void setMusicVolume(float v);
+    void setEffectsVolume(float v);
+    float musicVolume() const { return m_musicVolume; }
+    float effectsVolume() const { return m_effectsVolume; }
+    /// The gain the device is given for `s` (its volume times its group's), at `volumeScale`.
+    float gainOf(const AudioSource& s, float volumeScale = 1) const;
+
+    /// The ears that hear (the first listener enabled), or none.
+    const AudioListener* listener() const { return m_listeners.empty() ? nullptr : m_listeners.front(); }
+
+    /// Calls `observer` for every sound that starts from now on, until stopObserving(owner).
+    void observePlays(const void* owner, std::function<void(const SoundStarted&)> observer);
+    void stopObserving(const void* owner);
 
     // For AudioSource and AudioListener.
     void addSource(AudioSource& s);
@@ -74,6 +106,9 @@ private:
     std::vector<AudioSource*> m_sources;      // active and enabled, in the order they were enabled
     std::vector<AudioListener*> m_listeners;
     std::vector<AudioPlay> m_plays;
+    std::vector<std::pair<const void*, std::function<void(const SoundStarted&)>>> m_observers;
+    bool m_paused = false;
+    float m_musicVolume = 1, m_effectsVolume = 1;
 };
 
 }  // namespace lt

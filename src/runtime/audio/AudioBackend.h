@@ -37,6 +37,9 @@ public:
     virtual bool playing(uint32_t voice) const = 0;
     /// Game time passing (the silent backend runs its clips' clocks by it).
     virtual void advance(float dt) = 0;
+    /// Holds every voice where it is (and those started meanwhile), or lets them all go on; a held
+    /// voice still counts as playing.
+    virtual void setPaused(bool paused) {}
 };
 
 /// Plays nothing; a clip "sounds" for its length in game time (for ever while looping).

@@ -77,6 +77,31 @@ std::shared_ptr<AudioClip> AudioClip::synthesize(const Json& d, std::string& err
 }
 
 std::shared_ptr<AudioClip> AssetTraits<AudioClip>::load(const Json& value, const std::string& assetsDir, std::string& error) {
+    // {"file": path} or {"synth": …}, either with a "caption": the words shown while the clip plays.
+    if (value.is_object() && (value.contains("caption") || value.contains("file"))) {
+        Json rest = value;
+        std::string caption;
+        if (rest.contains("caption")) {
+            if (!rest["caption"].is_string()) {
+                error = "\"caption\" is a text, found " + rest["caption"].dump();
+                return nullptr;
+            }
+            caption = rest["caption"].get<std::string>();
+            rest.erase("caption");
+        }
+        std::shared_ptr<AudioClip> clip;
+        if (rest.contains("file")) {
+            if (rest.size() != 1) {
+                error = "a sound file with a caption is {\"file\": \"audio/bell.wav\", \"caption\": \"…\"}";
+                return nullptr;
+            }
+            clip = load(rest["file"], assetsDir, error);
+        } else {
+            clip = AudioClip::synthesize(rest, error);
+        }
+        if (clip) clip->caption = std::move(caption);
+        return clip;
+    }
     if (value.is_object()) return AudioClip::synthesize(value, error);
     if (!value.is_string()) {
         error = "expected a sound file under assets/ (\"audio/bell.wav\") or a generated clip {\"synth\": \"bell\"}";
@@ -110,7 +135,12 @@ Json AssetTraits<AudioClip>::schema() {
                                           {"pitch", {{"type", "number"}, {"minimum", 0.25}, {"maximum", 4}}},
                                           {"seconds", {{"type", "number"}, {"minimum", 0}, {"maximum", 60}}},
                                           {"seed", {{"type", "integer"}, {"minimum", 0}}},
-                                          {"frequency", {{"type", "number"}, {"minimum", 0}, {"maximum", 10000}}}}},
+                                          {"frequency", {{"type", "number"}, {"minimum", 0}, {"maximum", 10000}}},
+                                          {"caption", {{"type", "string"}}}}},
+                                        {"additionalProperties", false}},
+                                   Json{{"type", "object"},
+                                        {"required", {"file"}},
+                                        {"properties", {{"file", {{"type", "string"}}}, {"caption", {{"type", "string"}}}}},
                                         {"additionalProperties", false}},
                                    Json{{"type", "null"}}})}};
 }

@@ -3,6 +3,8 @@
 //   "clip": "audio/bell.wav"                    a WAV or OGG file under assets/ (read by libsndfile)
 //   "clip": {"synth": "bell", "pitch": 0.9}     a sound of our generator (Synth.h), made on load;
 //                                               also "seconds", "seed" and, for "tone", "frequency"
+//   "caption": "A bell rings" in either object form ({"file": "audio/bell.wav", "caption": …}):
+//                                               the words a caption shows while the clip plays
 // A clip is plain PCM in memory: loading touches no audio device, so it may run on a loader thread.
 #include <cstdint>
 #include <memory>
@@ -17,6 +19,7 @@ struct AudioClip {
     std::string name;              ///< file stem ("bell") or generator name; the name the play log shows
     std::vector<int16_t> samples;  ///< mono PCM (multi-channel files are mixed down)
     int sampleRate = 22050;
+    std::string caption;           ///< shown while the clip plays, when captions are on ("": none)
     float seconds() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0.0f; }
 
     /// Reads a sound file; null with `error` saying why.

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "runtime/audio/AudioClip.h"
@@ -29,6 +30,8 @@ public:
     bool loop = false;                ///< Play() repeats the clip until stopped; followed live (false)
     bool playOnAwake = true;          ///< plays `clip` each time the source is switched on (true)
     float spatialBlend = 0;           ///< 0 = heard alike everywhere (2D), 1 = placed and fading with distance (0)
+    bool music = false;               ///< plays music: the music volume applies, else the effects volume (false)
+    std::string caption;              ///< a caption's text while its sounds play, where the clip has none ("")
     AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;  ///< how a placed sound fades (Logarithmic)
     float minDistance = 1;            ///< metres within which a placed sound is at full volume (1)
     float maxDistance = 500;          ///< metres where the fade ends: no quieter (Logarithmic) or silent (Linear) (500)

@@ -141,6 +141,8 @@ uint32_t OpenALBackend::start(const std::shared_ptr<const AudioClip>& clip, cons
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
     apply(source, state);
     alSourcePlay(source);
+    // Started while the game is paused: it waits, held at its start, for the game to go on.
+    if (m_paused) alSourcePause(source);
     const uint32_t id = m_next++;
     m_voices[id] = {source, clip};
     return id;
@@ -164,7 +166,18 @@ bool OpenALBackend::playing(uint32_t voice) const {
     if (it == m_voices.end()) return false;
     ALint state = AL_STOPPED;
     alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
-    return state == AL_PLAYING;
+    return state == AL_PLAYING || state == AL_PAUSED;
+}
+
+void OpenALBackend::setPaused(bool paused) {
+    if (paused == m_paused) return;
+    m_paused = paused;
+    for (const auto& [id, voice] : m_voices) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+        if (paused && state == AL_PLAYING) alSourcePause(voice.source);
+        if (!paused && state == AL_PAUSED) alSourcePlay(voice.source);
+    }
 }
 
 void OpenALBackend::advance(float) {

@@ -30,6 +30,7 @@ public:
     void stop(uint32_t voice) override;
     bool playing(uint32_t voice) const override;
     void advance(float dt) override;
+    void setPaused(bool paused) override;
 
     /// Loopback only: mixes the next `frames` frames (left, right interleaved).
     std::vector<int16_t> render(int frames);
@@ -53,6 +54,7 @@ private:
     std::map<uint32_t, Voice> m_voices;
     std::vector<unsigned> m_freeSources;
     uint32_t m_next = 1;
+    bool m_paused = false;
     bool m_sourceModels = false;  // each source picks its own distance model
 };
 

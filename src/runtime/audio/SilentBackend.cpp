@@ -24,7 +24,9 @@ public:
         auto it = m_voices.find(voice);
         return it != m_voices.end() && (it->second.loop || it->second.elapsed < it->second.length);
     }
+    void setPaused(bool paused) override { m_paused = paused; }
     void advance(float dt) override {
+        if (m_paused) return;
         for (auto it = m_voices.begin(); it != m_voices.end();) {
             Voice& v = it->second;
             v.elapsed += dt;
@@ -42,6 +44,7 @@ private:
     };
     std::map<uint32_t, Voice> m_voices;
     uint32_t m_next = 1;
+    bool m_paused = false;
 };
 
 }  // namespace

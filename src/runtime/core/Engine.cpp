@@ -62,9 +62,12 @@ void Engine::frame(float dt) {
 }
 
 void Engine::holdPause(const void* holder, bool on) {
+    const bool was = pauseHeld();
     const auto it = std::find(m_pauseHolders.begin(), m_pauseHolders.end(), holder);
     if (on && it == m_pauseHolders.end()) m_pauseHolders.push_back(holder);
     if (!on && it != m_pauseHolders.end()) m_pauseHolders.erase(it);
+    if (pauseHeld() != was)
+        for (auto& e : m_services) e.service->pauseChanged(pauseHeld());
 }
 
 void Engine::notifySceneUnloaded() {

@@ -55,7 +55,8 @@ public:
 
     /// Game time stands still while any holder keeps a pause on (a full-screen ad, a menu panel);
     /// each holder switches its own hold, so holders never undo each other's pause. The time scale
-    /// applies again once every hold is off. Real time and the frames run on.
+    /// applies again once every hold is off. Real time and the frames run on. Services hear of each
+    /// change (Service::pauseChanged): the audio holds every sound while game time stands still.
     void holdPause(const void* holder, bool on);
     bool pauseHeld() const { return !m_pauseHolders.empty(); }
 

@@ -35,6 +35,8 @@ public:
     virtual void sceneLoaded() {}
     /// The engine is shutting down (quit): flush what must survive.
     virtual void shutdown() {}
+    /// Game time has come to stand still (`paused`) or runs again (Engine::holdPause).
+    virtual void pauseChanged(bool paused) {}
 };
 
 }  // namespace lt

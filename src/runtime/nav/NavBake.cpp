@@ -208,8 +208,25 @@ float GroundGrid::snap(float x, float y, float z, float below, float above) cons
 
 namespace {
 
+// A door area's box, kept by the navmesh itself where the tile cache cannot cut boxes (below).
+struct DoorBox {
+    float lo[3], hi[3];
+    bool cut = false;
+};
+// Those cuts: a slot per box, and the tiles to rebuild at the next settle.
+struct DoorCuts {
+    std::vector<DoorBox> boxes;
+    std::vector<dtCompressedTileRef> stale;
+};
+
 // Layers are kept as they are: the cache lives in memory for one level only.
 struct PassThroughCompressor : dtTileCacheCompressor {
+    // While a tile is rebuilt by the navmesh's own door cuts: its layer's header, and the boxes that
+    // are marked unwalkable in its cells as the layer is unpacked.
+    const dtTileCacheLayerHeader* marking = nullptr;
+    const std::vector<DoorBox>* boxes = nullptr;
+    float cs = 0, ch = 0;
+
     int maxCompressedSize(const int bufferSize) override { return bufferSize; }
     dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
                       const int maxSize, int* compressedSize) override {
@@ -223,7 +240,34 @@ struct PassThroughCompressor : dtTileCacheCompressor {
         if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
         std::memcpy(buffer, compressed, static_cast<size_t>(compressedSize));
         *bufferSize = compressedSize;
+        if (marking && boxes) markBoxes(buffer, compressedSize);
         return DT_SUCCESS;
+    }
+
+    // The layer is its heights, then its areas, one byte a cell; a cell whose floor lies in a box
+    // (its column and its height, in the layer's voxels) becomes unwalkable, as the tile cache marks
+    // its own box obstacles.
+    void markBoxes(unsigned char* grid, int size) const {
+        const int w = marking->width, h = marking->height;
+        if (size < 2 * w * h) return;
+        const unsigned char* heights = grid;
+        unsigned char* areas = grid + w * h;
+        const float* orig = marking->bmin;
+        const float ics = 1.0f / cs, ich = 1.0f / ch;
+        for (const DoorBox& b : *boxes) {
+            if (!b.cut) continue;
+            int x0 = static_cast<int>(std::floor((b.lo[0] - orig[0]) * ics));
+            const int y0 = static_cast<int>(std::floor((b.lo[1] - orig[1]) * ich));
+            int z0 = static_cast<int>(std::floor((b.lo[2] - orig[2]) * ics));
+            int x1 = static_cast<int>(std::floor((b.hi[0] - orig[0]) * ics));
+            const int y1 = static_cast<int>(std::floor((b.hi[1] - orig[1]) * ich));
+            int z1 = static_cast<int>(std::floor((b.hi[2] - orig[2]) * ics));
+            if (x1 < 0 || x0 >= w || z1 < 0 || z0 >= h) continue;
+            x0 = std::max(x0, 0), z0 = std::max(z0, 0), x1 = std::min(x1, w - 1), z1 = std::min(z1, h - 1);
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x)
+                    if (const int y = heights[x + z * w]; y >= y0 && y <= y1) areas[x + z * w] = DT_TILECACHE_NULL_AREA;
+        }
     }
 };
 
@@ -432,6 +476,7 @@ struct BakedNavMesh::Impl {
     WalkableFlags process;
     dtNavMesh* nav = nullptr;
     dtTileCache* cache = nullptr;
+    DoorCuts doors;  // door cuts made by the navmesh itself (older tile caches)
     ~Impl() {
         dtFreeTileCache(cache);
         dtFreeNavMesh(nav);
@@ -442,6 +487,104 @@ BakedNavMesh::BakedNavMesh() : m_impl(std::make_unique<Impl>()) {}
 BakedNavMesh::~BakedNavMesh() = default;
 dtNavMesh* BakedNavMesh::navMesh() const { return m_impl->nav; }
 dtTileCache* BakedNavMesh::tileCache() const { return m_impl->cache; }
+
+// --- Door cuts ---------------------------------------------------------------------------------------
+
+namespace {
+
+// Detour's tile cache has cut boxes since 2016 (Debian's 1.5.1 does). An older copy of the library
+// (the browser build may be made from one, docs/web.md) cuts only upright cylinders and cannot say
+// when it is up to date; with it the navmesh keeps the boxes itself and marks them into each layer
+// as the cache rebuilds the tiles they touch.
+template <class Cache>
+concept CutsBoxes = requires(Cache& c, const float* p, dtObstacleRef* ref, bool* done) {
+    c.addBoxObstacle(p, p, ref);
+    c.update(0.0f, static_cast<dtNavMesh*>(nullptr), done);
+};
+
+template <class Cache>
+void touchedTiles(const Cache& cache, const DoorBox& b, std::vector<dtCompressedTileRef>& out) {
+    dtCompressedTileRef refs[64];
+    int n = 0;
+    cache.queryTiles(b.lo, b.hi, refs, &n, 64);
+    for (int i = 0; i < n; ++i)
+        if (std::find(out.begin(), out.end(), refs[i]) == out.end()) out.push_back(refs[i]);
+}
+
+template <class Cache>
+unsigned cutBoxIn(Cache& cache, DoorCuts& impl, dtNavMesh* nav, int maxBoxes, Vec3 lo, Vec3 hi) {
+    if constexpr (CutsBoxes<Cache>) {
+        dtObstacleRef ref = 0;
+        dtStatus status = cache.addBoxObstacle(&lo.x, &hi.x, &ref);
+        // The cache takes a limited number of requests per update: let it work through them and retry.
+        for (int i = 0; i < 64 && dtStatusDetail(status, DT_BUFFER_TOO_SMALL); ++i) {
+            cache.update(0, nav);
+            status = cache.addBoxObstacle(&lo.x, &hi.x, &ref);
+        }
+        return dtStatusFailed(status) ? 0 : ref;
+    } else {
+        if (impl.boxes.empty()) impl.boxes.resize(static_cast<size_t>(maxBoxes));
+        auto slot = std::find_if(impl.boxes.begin(), impl.boxes.end(), [](const DoorBox& b) { return !b.cut; });
+        if (slot == impl.boxes.end()) return 0;
+        std::copy(&lo.x, &lo.x + 3, slot->lo);
+        std::copy(&hi.x, &hi.x + 3, slot->hi);
+        slot->cut = true;
+        touchedTiles(cache, *slot, impl.stale);
+        return static_cast<unsigned>(slot - impl.boxes.begin()) + 1;
+    }
+}
+
+template <class Cache>
+void uncutBoxIn(Cache& cache, DoorCuts& impl, dtNavMesh* nav, unsigned box) {
+    if constexpr (CutsBoxes<Cache>) {
+        dtStatus status = cache.removeObstacle(box);
+        for (int i = 0; i < 64 && dtStatusDetail(status, DT_BUFFER_TOO_SMALL); ++i) {
+            cache.update(0, nav);
+            status = cache.removeObstacle(box);
+        }
+    } else {
+        if (box == 0 || box > impl.boxes.size() || !impl.boxes[box - 1].cut) return;
+        impl.boxes[box - 1].cut = false;
+        touchedTiles(cache, impl.boxes[box - 1], impl.stale);
+    }
+}
+
+template <class Cache>
+void settleIn(Cache& cache, DoorCuts& impl, PassThroughCompressor& c, dtNavMesh* nav) {
+    if constexpr (CutsBoxes<Cache>) {
+        bool upToDate = false;
+        for (int i = 0; i < 1024 && !upToDate; ++i) cache.update(0, nav, &upToDate);
+    } else {
+        c.boxes = &impl.boxes;
+        c.cs = cache.getParams()->cs;
+        c.ch = cache.getParams()->ch;
+        for (dtCompressedTileRef ref : impl.stale) {
+            const dtCompressedTile* tile = cache.getTileByRef(ref);
+            if (!tile || !tile->header) continue;
+            // The old cache keeps a tile's previous mesh when its new one has no polygon (a door
+            // that covers all of it): the tile goes first, and comes back if anything is left.
+            nav->removeTile(nav->getTileRefAt(tile->header->tx, tile->header->ty, tile->header->tlayer), nullptr, nullptr);
+            c.marking = tile->header;
+            cache.buildNavMeshTile(ref, nav);
+            c.marking = nullptr;
+        }
+        impl.stale.clear();
+    }
+}
+
+}  // namespace
+
+unsigned BakedNavMesh::cutBox(Vec3 lo, Vec3 hi) {
+    return m_impl->cache ? cutBoxIn(*m_impl->cache, m_impl->doors, m_impl->nav, m_settings.maxObstacles, lo, hi) : 0;
+}
+
+void BakedNavMesh::uncutBox(unsigned box) {
+    if (m_impl->cache && box) uncutBoxIn(*m_impl->cache, m_impl->doors, m_impl->nav, box);
+}
+
+void BakedNavMesh::settle() {
+    if (m_impl->cache) settleIn(*m_impl->cache, m_impl->doors, m_impl->compressor, m_impl->nav);
+}
 
 int BakedNavMesh::polyCount() const {
     const dtNavMesh* nav = m_impl->nav;

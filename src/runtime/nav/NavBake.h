@@ -74,6 +74,14 @@ public:
 
     dtNavMesh* navMesh() const;
     dtTileCache* tileCache() const;
+
+    /// Door areas: cuts the world box `lo`..`hi` out of the mesh from the next settle() on. Returns
+    /// the cut's handle, 0 when settings().maxObstacles boxes are cut already.
+    unsigned cutBox(Vec3 lo, Vec3 hi);
+    /// Gives a cut box's patch back from the next settle() on.
+    void uncutBox(unsigned box);
+    /// Rebuilds every tile that a box was cut from or given back to since the last call.
+    void settle();
     const NavBakeSettings& settings() const { return m_settings; }
     const GroundGrid& ground() const { return m_ground; }
     int tileCount() const { return m_tiles; }

@@ -6,7 +6,6 @@
 #include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
-#include <recastnavigation/DetourTileCache.h>
 
 #include "runtime/core/Engine.h"
 #include "runtime/core/GameObject.h"
@@ -450,8 +449,7 @@ void NavService::removeObstacle(NavMeshObstacle& obstacle) {
 }
 
 bool NavService::cut(NavMeshObstacle& o) {
-    dtTileCache* cache = m_mesh ? m_mesh->tileCache() : nullptr;
-    if (!cache) return false;
+    if (!m_mesh) return false;
     const Transform& t = o.transform();
     o.m_version = t.version();
     o.m_cutCenter = o.center;
@@ -467,14 +465,8 @@ bool NavService::cut(NavMeshObstacle& o) {
     const Vec3 ax = t.rotation() * Vec3(half.x, 0, 0), az = t.rotation() * Vec3(0, 0, half.z);
     const Vec3 reach(std::fabs(ax.x) + std::fabs(az.x), half.y, std::fabs(ax.z) + std::fabs(az.z));
     const Vec3 lo = center - reach, hi = center + reach;
-    dtObstacleRef ref = 0;
-    dtStatus status = cache->addBoxObstacle(ptr(lo), ptr(hi), &ref);
-    // The cache takes a limited number of requests per update: let it work through them and retry.
-    for (int i = 0; i < 64 && dtStatusDetail(status, DT_BUFFER_TOO_SMALL); ++i) {
-        cache->update(0, m_mesh->navMesh());
-        status = cache->addBoxObstacle(ptr(lo), ptr(hi), &ref);
-    }
-    if (dtStatusFailed(status)) {
+    const unsigned ref = m_mesh->cutBox(lo, hi);
+    if (!ref) {
         Log::error("NavMeshObstacle on \"" + o.gameObject().name() + "\": more than " + std::to_string(s.maxObstacles) +
                    " door areas are shut; raise \"maxObstacles\" in the navigation settings");
         return false;
@@ -487,12 +479,8 @@ bool NavService::cut(NavMeshObstacle& o) {
 
 void NavService::uncut(NavMeshObstacle& o) {
     if (!o.m_obstacle) return;
-    if (dtTileCache* cache = m_mesh ? m_mesh->tileCache() : nullptr) {
-        dtStatus status = cache->removeObstacle(o.m_obstacle);
-        for (int i = 0; i < 64 && dtStatusDetail(status, DT_BUFFER_TOO_SMALL); ++i) {
-            cache->update(0, m_mesh->navMesh());
-            status = cache->removeObstacle(o.m_obstacle);
-        }
+    if (m_mesh) {
+        m_mesh->uncutBox(o.m_obstacle);
         m_tilesDirty = true;
         m_islandsDirty = true;
     }
@@ -501,8 +489,7 @@ void NavService::uncut(NavMeshObstacle& o) {
 
 void NavService::settleTileCache() {
     if (!m_tilesDirty || !m_mesh) return;
-    bool upToDate = false;
-    for (int i = 0; i < 1024 && !upToDate; ++i) m_mesh->tileCache()->update(0, m_mesh->navMesh(), &upToDate);
+    m_mesh->settle();
     m_tilesDirty = false;
     m_linesDirty = true;
     m_islandsDirty = true;

@@ -38,9 +38,11 @@ struct RewardedAds {
         net.fallback(AdFormat::Rewarded) = ScriptedNetwork::fill(0, kCountdown);
         ads.setRaiseEventsOnMainThread(true);
     }
-    /// The player watches the rewarded ad on screen to the end, or closes it after one second. With
-    /// none on screen (the ad service had none loaded) it loads and shows one as the ad service would.
+    /// The player watches the rewarded ad on screen to the end, or closes it after one second. The
+    /// hints show the ad service's own once it has loaded one; with none on screen a few frames after
+    /// the request, it loads and shows one as the ad service would.
     void watch(World& w, AdMob& service, bool toTheEnd) {
+        w.step(3);
         if (!ads.showingFullScreen()) {
             std::shared_ptr<RewardedAd> ad;
             RewardedAd::load(ads, "rewarded-test", AdRequest{},
@@ -218,6 +220,9 @@ TEST_F(HintsLevel, ARewardWithNothingPendingWaitsForTheNextRequest) {
 }
 
 TEST_F(HintsLevel, TheHintButtonRestsFor180SecondsOfGameTimeAfterEachRequest) {
+    // No rewarded ad ever loads, so none comes up to stop game time meanwhile.
+    auto& net = w.engine().service<Ads>()->setNetwork(std::make_unique<ScriptedNetwork>());
+    net.fallback(AdFormat::Rewarded) = ScriptedNetwork::fail();
     auto* rest = w.get<Button>("rest");
     EXPECT_TRUE(rest->interactable);  // usable from the start
     hints().AccessCardPuzzle();
@@ -236,6 +241,31 @@ TEST_F(HintsLevel, TheHintButtonRestsFor180SecondsOfGameTimeAfterEachRequest) {
     hints().BallPuzzle();  // every request starts the rest again
     w.step();
     EXPECT_FALSE(rest->interactable);
+}
+
+// With no rewarded ad to be had, a hint comes free after a wait, counted in real time (the hint panel
+// stops game time), and the note line says why and how long.
+TEST_F(HintsLevel, WithNoAdLoadedAfterFiveSecondsTheHintComesFreeThirtySecondsLater) {
+    auto& net = w.engine().service<Ads>()->setNetwork(std::make_unique<ScriptedNetwork>());
+    net.fallback(AdFormat::Rewarded) = ScriptedNetwork::fail();
+    w.get<Hints>("hints")->offerText = w.get<Text>("walkTitle");  // a label to read the note on
+    Text& note = *w.get<Text>("walkTitle");
+    w.engine().time().timeScale = 0;  // as under the hint panel
+    hints().TrainTrackPuzzle();
+    w.step();
+    EXPECT_EQ(note.text, "Looking for an ad…");
+    w.step(4 * 60);
+    EXPECT_EQ(note.text, "Looking for an ad…");
+    w.step(60);
+    EXPECT_EQ(note.text, "No ad can be shown right now. Your hint comes free in 30 s.");
+    w.step(29 * 60);
+    EXPECT_TRUE(opened().empty());
+    EXPECT_EQ(note.text, "No ad can be shown right now. Your hint comes free in 1 s.");
+    hints().FinalPuzzle();  // asked for meanwhile: it comes with the first
+    w.step(61);
+    EXPECT_EQ(opened(), (std::vector<std::string>{walkthrough(0), walkthrough(3)}));
+    EXPECT_FALSE(hints().isTrainTrackPuzzleA || hints().isFinalPuzzleA);
+    EXPECT_EQ(w.log().count("Rewarded ad not ready"), 2) << "each request still asks the ad service first";
 }
 
 TEST_F(HintsLevel, ThePanelTogglesAndARequestWithoutAnAdServiceStaysPending) {

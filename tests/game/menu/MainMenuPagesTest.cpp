@@ -1,9 +1,13 @@
 // The main menu's pages, help panels, difficulty buttons, logo splash, links, Exit and instructions.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "game/menu/LinkButton.h"
 #include "game/menu/MainMenu.h"
 #include "game/menu/MainMenuItems.h"
 #include "game/GameLevel.h"
+#include "game/menu/MenuFixture.h"
 #include "runtime/app/App.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/store/Store.h"
@@ -112,15 +116,55 @@ TEST_F(Menu, TheLogoShowsForFiveSecondsWithTheMusicOffEachTimeTheMenuStarts) {
     }
 }
 
-TEST_F(Menu, LinksOpenOnlyTheConfiguredAddressesAndExitQuits) {
-    menu().OtherGames();
-    menu().GameMadeBy();
-    menu().PrivacyPolicy();
-    const std::vector<std::string> expected = {"https://play.example.com/store/apps/developer?id=LastTrainStudio",
-                                               "https://video.example.com/@LastTrainStudio",
-                                               "https://lasttrain.example.com/privacy"};
-    EXPECT_EQ(w.engine().service<App>()->openedURLs(), expected);
+TEST(MenuLinks, OnlyARealAddressCounts) {
+    struct Case {
+        const char* address;
+        bool real;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"https://nightsignal.games/privacy", true},
+             {"HTTP://Video.NightSignal.games/@lasttrain", true},
+             {"https://user@store.nightsignal.games:8443/apps?id=1", true},
+             {"", false},                                   // no address in the build
+             {"https://lasttrain.example.com/privacy", false},  // a placeholder
+             {"https://EXAMPLE.org./x", false},
+             {"https://studio.test/", false},
+             {"http://localhost:8080/", false},
+             {"https://shop.invalid", false},
+             {"https://example.com.nightsignal.games/", true},  // only the name's end is reserved
+             {"https://notexample.com/", true},
+             {"ftp://nightsignal.games/", false},
+             {"nightsignal.games/privacy", false},
+         })
+        EXPECT_EQ(LinkButton::isRealAddress(c.address), c.real) << c.address;
+}
 
+TEST(MenuLinks, AButtonWithoutARealAddressIsNotShownAndTheOthersOpenTheirs) {
+    std::vector<Json> objs;
+    const char* const buttons[][3] = {{"moreGames", "OtherGames", "/links/moreGames"},
+                                      {"madeBy", "GameMadeBy", "/links/channel"},
+                                      {"privacy", "PrivacyPolicy", "/links/privacyPolicy"}};
+    objs.push_back(object("menu", {component("MainMenu")}));
+    for (const auto& b : buttons)
+        objs.push_back(object(b[0], {component("LinkButton", {{"setting", b[2]}})}));
+    test::TestAssets assets({{"Menu", test::level(objs)}});
+    std::ifstream in(assets.dir() + "/project.json");
+    Json project = Json::parse(in);
+    project["settings"]["links"]["moreGames"] = "https://store.nightsignal.games/developer";
+    project["settings"]["links"]["channel"] = "";
+    project["settings"]["links"]["privacyPolicy"] = "https://nightsignal.example.com/privacy";
+    assets.write("project.json", project);
+    World w(World::AssetsFolder{assets.dir()});
+    ASSERT_TRUE(w.loadLevel("Menu"));
+    w.step();
+    EXPECT_TRUE(w.obj("moreGames")->activeSelf());
+    EXPECT_FALSE(w.obj("madeBy")->activeSelf());
+    EXPECT_FALSE(w.obj("privacy")->activeSelf());
+    w.get<MainMenu>("menu")->OtherGames();
+    EXPECT_EQ(w.engine().service<App>()->openedURLs(), std::vector<std::string>{"https://store.nightsignal.games/developer"});
+}
+
+TEST_F(Menu, ExitQuits) {
     EXPECT_FALSE(w.engine().quitRequested());
     menu().Exit();
     w.step();

@@ -2,6 +2,8 @@
 // preset handed to the renderer's graphics state and the sensitivity to the touch look.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "game/GameLevel.h"
 #include "game/PlayScript.h"
 #include "game/menu/Settings.h"
@@ -155,35 +157,51 @@ TEST_F(Panel, MainMenuLoadsTheMenuSceneAtOnce) {
     EXPECT_EQ(w.scenes().activeName(), "MainMenu");
 }
 
-// The town's pause panel offers what the main menu's settings page offers, played through its controls.
-TEST(ShippedSettings, TheTownsPausePanelHasTheSettingsOfTheMenusPage) {
+// The main menu's settings page and the town's (opened from its pause panel) are one page: the same
+// controls, played through their on-screen controls, store the same keys.
+TEST(ShippedSettings, TheMenuAndTheTownsPausePanelOpenTheSameSettingsPage) {
     struct Scene {
         const char* level;
-        const char* script;  // opens the settings
+        const char* script;  // opens the settings page
     };
     for (const Scene scene : {Scene{"MainMenu", "wait 6s\ntap #settingsButton\nwait 3\n"},
-                              Scene{"Town", "wait 10\ntap #menuButton\nwait 3\nexpect active #settingsPanel\n"}}) {
+                              Scene{"Town", "wait 10\ntap #menuButton\nwait 3\nexpect active #settingsPanel\ntap #pauseSettings\nwait 3\n"}}) {
         SCOPED_TRACE(scene.level);
         World w;
         ASSERT_TRUE(w.loadLevel(scene.level));
         ASSERT_EQ("", test::playScript(w, scene.script));
         EXPECT_EQ("", test::playScript(w, R"(
-tap #highQuality
+expect active #settings/panel
+tap #settings/highQuality
 wait 3
 expect store "graphics Settings" == 3
-expect text #graphicsValue == "High"
-tap #lowQuality
+expect text #settings/graphicsValue == "High"
+tap #settings/lowQuality
 wait 3
 expect store "graphics Settings" == 1
-expect text #graphicsValue == "Low"
-tap #mediumQuality
+expect text #settings/graphicsValue == "Low"
+tap #settings/mediumQuality
 wait 3
 expect store "graphics Settings" == 2
-expect text #graphicsValue == "Medium"
-expect text #sensitivityName == "Look sensitivity"
-expect text #sensitivityValue == "5"
+expect text #settings/graphicsValue == "Medium"
+expect text #settings/sensitivityName == "Look sensitivity"
+expect text #settings/sensitivityValue == "5"
+expect text #settings/lookYValue == "5"
+expect text #settings/musicValue == "100%"
+expect text #settings/effectsValue == "100%"
 )"));
         EXPECT_EQ(w.engine().service<Graphics>()->qualityLevel(), 2);
+        // Each switch starts off (the game as it always played), turns on with a tap and off again.
+        for (const char* key : {"InvertLook", "LeftHanded", "Captions", "ReducedFlashes"}) {
+            std::string id = key;
+            id[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(id[0])));
+            const std::string script = "expect text #settings/" + id + "Label == \"Off\"\ntap #settings/" + id + "\nwait 3\nexpect store \"" +
+                                       key + "\" == 1\nexpect text #settings/" + id + "Label == \"On\"\ntap #settings/" + id +
+                                       "\nwait 3\nexpect store \"" + key + "\" == 0\nexpect text #settings/" + id + "Label == \"Off\"\n";
+            EXPECT_EQ("", test::playScript(w, script)) << key;
+        }
+        EXPECT_EQ("", test::playScript(w, "tap #settings/back\nwait 3\nexpect hidden #settings/panel\n"));
+        if (std::string(scene.level) == "Town") EXPECT_TRUE(w.obj("settingsPanel")->activeInHierarchy()) << "back on the pause panel";
     }
 }
 
@@ -192,7 +210,7 @@ TEST(ShippedSettings, TheTownsPausePanelGoesToTheMainMenuThroughTheSettingsOwnBu
     ASSERT_TRUE(w.loadLevel("Town"));
     const auto& onClick = w.get<Button>("settingsMenu")->onClick;
     ASSERT_EQ(onClick.size(), 1u);
-    EXPECT_EQ(dynamic_cast<Settings*>(onClick[0].target.get()), w.get<Settings>("canvas"));
+    EXPECT_EQ(dynamic_cast<Settings*>(onClick[0].target.get()), w.get<Settings>("settings"));
     ASSERT_TRUE(onClick[0].op);
     EXPECT_EQ(onClick[0].op->name, "MainMenu");
     ASSERT_EQ("", test::playScript(w, "wait 10\ntap #menuButton\nwait 3\ntap #settingsMenu\nwait 3\n"));

@@ -6,6 +6,7 @@
 #include "runtime/audio/AudioSource.h"
 #include "runtime/render/Graphics.h"
 #include "runtime/store/Store.h"
+#include "runtime/scene/Project.h"
 #include "runtime/scene/SceneManager.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Graphic.h"
@@ -48,8 +49,8 @@ TEST_F(ShippedMenu, RunsThreeHundredFramesWithoutErrorsAndShowsTheMainPageAfterT
     EXPECT_TRUE(w.get<AudioSource>("music")->enabled());
     EXPECT_TRUE(shown("mainPage"));
     EXPECT_FALSE(shown("loading"));
-    EXPECT_EQ(text("graphicsValue"), "Medium");
-    EXPECT_EQ(text("sensitivityValue"), "5");
+    EXPECT_EQ(text("settings/graphicsValue"), "Medium");
+    EXPECT_EQ(text("settings/sensitivityValue"), "5");
 }
 
 TEST_F(ShippedMenu, PlayLeadsToTheDifficultiesAndADifficultyRecordsTheModeAndStartsTheFirstLevel) {
@@ -82,40 +83,52 @@ TEST_F(ShippedMenu, ControlsPageTabsAndBack) {
 
 TEST_F(ShippedMenu, TheSettingsPanelStoresWhatItsControlsSetAndTheRendererFollows) {
     tap("settingsButton");
-    ASSERT_TRUE(shown("settings"));
+    ASSERT_TRUE(shown("settings/panel"));
     // A finger three quarters along the 1-10 slider, which moves in whole steps: 7.75 gives 8.
     UiRect r;
-    ASSERT_TRUE(w.engine().service<UiSystem>()->screenRect(*w.obj("sensitivitySlider"), r));
+    ASSERT_TRUE(w.engine().service<UiSystem>()->screenRect(*w.obj("settings/sensitivitySlider"), r));
     fingers.down(1, {r.min.x + 0.75f * r.size().x, r.center().y});
     w.step();
     fingers.up(1);
     w.step();
     EXPECT_EQ(w.store().getInt("MouseSensitivity"), 8);
-    EXPECT_EQ(text("sensitivityValue"), "8");
-    tap("highQuality");
+    EXPECT_EQ(text("settings/sensitivityValue"), "8");
+    // The tilt goes with it until its own slider is moved, and keeps its own value from then on.
+    EXPECT_EQ(text("settings/lookYValue"), "8");
+    EXPECT_EQ(w.store().getInt("LookSensitivityY", -1), -1);
+    auto slideTo = [&](const char* slider, float along) {
+        ASSERT_TRUE(w.engine().service<UiSystem>()->screenRect(*w.obj(slider), r));
+        fingers.down(2, {r.min.x + along * r.size().x, r.center().y});
+        w.step();
+        fingers.up(2);
+        w.step();
+    };
+    slideTo("settings/lookYSlider", 0.2f);
+    EXPECT_EQ(w.store().getInt("LookSensitivityY"), 3);
+    slideTo("settings/sensitivitySlider", 1.0f);
+    EXPECT_EQ(w.store().getInt("MouseSensitivity"), 10);
+    EXPECT_EQ(text("settings/lookYValue"), "3");
+    tap("settings/highQuality");
     EXPECT_EQ(w.engine().service<Graphics>()->qualityLevel(), 3);
     EXPECT_EQ(w.store().getInt("graphics Settings"), 3);
-    EXPECT_EQ(text("graphicsValue"), "High");
-    tap("settingsBack");
-    EXPECT_FALSE(shown("settings"));
+    EXPECT_EQ(text("settings/graphicsValue"), "High");
+    tap("settings/back");
+    EXPECT_FALSE(shown("settings/panel"));
     EXPECT_TRUE(shown("mainPage"));
 }
 
-TEST_F(ShippedMenu, LinkButtonsOpenTheConfiguredAddressesAndExitQuits) {
-    tap("moreGames");
-    tap("madeBy");
-    tap("privacy");
-    const std::vector<std::string> expected = {"https://play.example.com/store/apps/developer?id=LastTrainStudio",
-                                               "https://video.example.com/@LastTrainStudio",
-                                               "https://lasttrain.example.com/privacy"};
-    EXPECT_EQ(w.engine().service<App>()->openedURLs(), expected);
+TEST_F(ShippedMenu, TheBuildHasNoRealAddressForItsLinksSoNoLinkButtonShowsAndExitQuits) {
+    w.step(300);  // past the logo
+    for (const char* link : {"moreGames", "madeBy", "privacy"}) EXPECT_FALSE(shown(link)) << link;
+    for (const char* setting : {"/links/moreGames", "/links/channel", "/links/privacyPolicy"})
+        EXPECT_EQ(Project::setting(setting), "") << setting << ": a placeholder address must not ship";
     tap("exit");
     EXPECT_TRUE(w.engine().quitRequested());
 }
 
 TEST_F(ShippedMenu, OnPhoneAndTabletScreensEveryPagesControlsStayOnScreenAndApart) {
     w.step(300);  // past the logo
-    lt::test::expectControlsOnScreenAndApart(w, "main page", 8);
+    lt::test::expectControlsOnScreenAndApart(w, "main page", 5);
     tap("play");
     lt::test::expectControlsOnScreenAndApart(w, "difficulties", 4);
     tap("modesBack");

@@ -53,7 +53,7 @@ TEST_F(Restore, AFullSaveReplaysEveryMilestone) {
     EXPECT_EQ(player.localScale(), Vec3(0.5f));
     EXPECT_EQ(speed(), 6);
     // Line 7 rather than 6 for the box: line 6 stays open after a restore.
-    for (int n = 0; n < 10; ++n) EXPECT_EQ(crossed(n), n == 1 || n == 2 || n == 7 || n == 8 || n == 9) << "line " << n;
+    for (int n = 0; n < 10; ++n) EXPECT_EQ(crossed(n), n == 1 || n == 2 || n == 6 || n == 7 || n == 8 || n == 9) << "line " << n;
     EXPECT_EQ(w.get<Text>("announce")->text, "objective 9");
     EXPECT_FALSE(active("glass"));
     EXPECT_FALSE(active("boxPart"));
@@ -105,7 +105,7 @@ TEST_F(Restore, TheModeDecidesWhatIsRestoredAndWhichPoliceAreReleased) {
         EXPECT_EQ(fresh.obj("cross9")->activeSelf(), c.restores) << name;
         EXPECT_EQ(fresh.obj("player")->transform().position() == Vec3(5, 1, 7), c.restores) << name;
         EXPECT_EQ(fresh.get<PlayerData>("pd")->isUseinSave, !c.restores) << name;
-        EXPECT_TRUE(fresh.obj("saving")->activeSelf()) << name;
+        EXPECT_EQ(fresh.obj("saving")->activeSelf(), c.restores) << name << ": only a start that writes says it is saving";
         // The wipe asked for by ClearOrNot runs only where the mode restores.
         EXPECT_EQ(fresh.store().getInt("Test/PutLiver"), c.restores ? 0 : 1) << name;
     }
@@ -123,19 +123,19 @@ TEST_F(Restore, NothingIsRestoredWhileSavePlayerPosIsZero) {
     EXPECT_EQ(w.store().getFloat("Test/PlayerSX"), 1);  // the start step still saves the current scale
 }
 
-TEST_F(Restore, TheBoxMilestoneAloneLeavesTheSpeedAtOne) {
+TEST_F(Restore, TheBoxMilestoneAloneCrossesTheBoxsLineAndLeavesTheSpeedAtOne) {
     w.store().setInt("Test/SavePlayerPos", 1);
     w.store().setInt("Test/CardPuzzleSolve", 1);
     ASSERT_TRUE(w.load(test::level(test::restoreObjects())));
     w.step();
     EXPECT_EQ(speed(), 1);
-    EXPECT_TRUE(crossed(7));
-    EXPECT_FALSE(crossed(6));
+    EXPECT_TRUE(crossed(6)) << "the box's own line";
+    EXPECT_FALSE(crossed(7)) << "the platform gate is still shut";
     EXPECT_FALSE(active("boxPart"));
 }
 
-TEST_F(Restore, TheSavingIconShowsForFiveSeconds) {
-    start("Hard");
+TEST_F(Restore, TheSavingIconShowsForFiveSecondsWhenTheStartRestores) {
+    start("Easy");
     EXPECT_TRUE(active("saving"));
     w.stepSeconds(4.9f);
     EXPECT_TRUE(active("saving"));
@@ -147,6 +147,7 @@ TEST(PlayerData, AMilestoneRequestWritesTheCakeSlotsInTheNextUpdateStep) {
     World w;
     ASSERT_TRUE(w.load(test::level(test::restoreObjects())));
     w.step();
+    EXPECT_FALSE(w.obj("saving")->activeSelf()) << "a fresh start has saved nothing";
     auto& slots = w.get<CollectMemesManager>("cakes")->YorbNoS;
     slots[3] = 3;
     slots[10] = 10;

@@ -99,7 +99,7 @@ TEST(Yard, ThePuzzleChainPlaysThroughToTheTrainAndComesBackOnTheNextStart) {
         ASSERT_TRUE(again.loadLevel("Yard"));
         again.step(3);
         for (int n = 0; n < 10; ++n)
-            EXPECT_EQ(again.obj("objCross" + std::to_string(n))->activeSelf(), n == 1 || n == 2 || n == 7 || n == 8 || n == 9) << n;
+            EXPECT_EQ(again.obj("objCross" + std::to_string(n))->activeSelf(), n == 1 || n == 2 || n == 6 || n == 7 || n == 8 || n == 9) << n;
         for (const char* hidden : {"glass", "boxPart", "platformGate", "trainPart"}) EXPECT_FALSE(again.obj(hidden)->activeSelf()) << hidden;
         EXPECT_TRUE(again.obj("partFitted")->activeSelf());
         EXPECT_TRUE(again.obj("leverFitted")->activeSelf());
