@@ -27,6 +27,7 @@
 #include "app/Bootstrap.h"
 #include "game/enemies/EnemyAi.h"
 #include "game/player/FirstPersonMobileController.h"
+#include "game/interaction/RaycastObject.h"
 #include "game/state/ProgressKeys.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/GameObject.h"
@@ -39,6 +40,7 @@
 #include "runtime/scene/LevelIds.h"
 #include "runtime/scene/SceneManager.h"
 #include "runtime/store/Store.h"
+#include "runtime/ui/Controls.h"
 
 namespace fs = std::filesystem;
 using namespace lt;
@@ -65,7 +67,7 @@ const std::vector<Place>& places() {
         {"street", "Town", true, {3.0f, 1.0f, -30.0f}, {-2.0f, 1.2f, 10.0f}, 60},
         {"house", "Town", true, {-11.2f, 1.0f, -44.2f}, {-16.5f, 1.0f, -46.0f}, 60},
         {"keypad", "Town", false, {-14.8f, 1.0f, -11.0f}, {-16.9f, 1.0f, -11.0f}, 110,
-         "wait 20\npress #collect/button\nwait 80\n"},
+         "wait 40\ntap #hintsHelp/close\nwait 10\npress #collect/button\nwait 2\nrelease #collect/button\nwait 48\n"},
         {"park", "Town", true, {36.0f, 1.0f, 6.0f}, {56.0f, 0.8f, -6.0f}, 60},
         {"platform", "Town", true, {-4.0f, 1.2f, 51.0f}, {14.0f, 1.6f, 59.5f}, 60},
         {"chase", "Town", false, {0.0f, 1.0f, -27.0f}, {0.0f, 1.4f, -18.0f}, 70, "", {{"policeMain", {0, 0, -19}}}},
@@ -141,6 +143,10 @@ struct Game {
                 if (look->cameraTransform) look->cameraTransform->transform().setLocalRotation(eulerToQuat({pitch, 0, 0}));
             }
         }
+        // By the keypad a player has long since looked at something to use, which leaves the collect
+        // button usable for the rest of the level.
+        if (GameObject* collect = findLevelObject(scene, "collect/button"))
+            if (auto* b = collect->getComponent<Button>()) b->interactable = true;
         for (const auto& [id, at] : p.release)
             if (GameObject* o = findLevelObject(scene, id)) {
                 o->transform().setPosition(at);
@@ -226,6 +232,10 @@ int shots(const Options& o, const Project& project) {
                 if (f + 1 == p.frames) game.renderer->captureNextFrame();
                 game.step();
             }
+            if (std::getenv("LT_DEBUG_RAY"))
+                if (auto* ray = game.engine->scene().findObjectOfType<game::RaycastObject>())
+                    std::fprintf(stderr, "%s: the view ray is on %s\n", p.name, ray->current() ? ray->current()->name().c_str() : "nothing");
+            if (game.replay && game.replay->failed()) std::fprintf(stderr, "%s: %s\n", p.name, game.replay->failure().c_str());
             const FrameCapture& shot = game.renderer->lastCapture();
             const std::string file = (fs::path(o.shots) / (std::string(p.name) + "-q" + std::to_string(q) + ".png")).string();
             std::string err;

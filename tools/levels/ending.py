@@ -6,6 +6,7 @@
 #   python3 tools/levels/ending.py        (town.py writes the Train template it uses)
 import os
 from lt_level import *
+from look import NIGHT as NIGHT_LOOK, dress_station
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
@@ -23,6 +24,7 @@ def station():
     for n, x in enumerate([-20, -4, 12, 28]):
         parts.append({"id": "lamp%d" % n, "template": "StreetLamp", "position": [x, 0.5, 52]})
     parts.append(solid("fence", [5, 0.9, 50.9], [80, 1.8, 0.1], "#2a2c30"))
+    dress_station(parts)  # the surfaces (tools/levels/look.py)
     return o("station", [], comment="The station at night: ground, platform, the line, four lamps, the fence. Place it at the origin.",
              children=parts)
 
@@ -31,8 +33,7 @@ def station():
 LIT = {"car%dWindow%d" % (n, k): {"components": [{"type": "MeshRenderer", "material": {"_Color": "#e8c87a", "_EmissionColor": "#a08040"}}]}
        for n in range(2) for k in range(3)}
 LIT["headLamp"] = {"active": True}
-NIGHT = {"render": {"ambientLight": [0.04, 0.045, 0.08], "fog": True, "fogMode": "Exponential",
-                    "fogColor": [0.02, 0.025, 0.045], "fogDensity": 0.02}}
+NIGHT = {"render": dict(NIGHT_LOOK, fogDensity=0.02, mistDensity=0.008)}
 
 objs = []
 A = objs.append
@@ -48,7 +49,7 @@ A({"id": "train", "template": "Train", "position": [12, 0, 59.5], "overrides": L
 A(o("music", [c("AudioSource", clip={"synth": "drone"}, loop=True, volume=0.3, music=True)]))
 
 # The view from the platform, a little behind the train's last car, looking along it.
-A(o("cam", [c("Camera", fieldOfView=60, nearClipPlane=0.1, backgroundColor="#05070c"), c("AudioListener")],
+A(o("cam", [c("Camera", fieldOfView=60, nearClipPlane=0.1, backgroundColor="#05070c", clearFlags="Skybox"), c("AudioListener")],
     tag="MainCamera", position=[-6, 2.2, 53.5], rotation=[6, 62, 0]))
 
 # The closing words, the credits drifting up, and the way back to the menu.

@@ -70,8 +70,13 @@ def window_glass(quarter, glow="#c88a40"):
             "_Offset": [0.5 * (quarter % 2), 0.5 * (quarter // 2)], "_Color": "#403830", "_EmissionColor": glow,
             "_Roughness": 0.1}
 
+def _flat(material):
+    """What is walked on, and the paint and kerbs on it, casts no shadow worth drawing."""
+    return "_Surface" in material or material.get("_MainTex") in ("textures/kerb.png", "textures/paint.png")
+
 def mr(mesh, material, **k):
     d = {"type": "MeshRenderer", "mesh": mesh, "material": material}
+    if _flat(material): d["castShadows"] = False
     d.update(k)
     return d
 
@@ -164,6 +169,7 @@ def _wear(o, material, mesh=None, **k):
     if r is None: return
     r["material"] = material
     if mesh: r["mesh"] = mesh
+    if _flat(material): r["castShadows"] = False
     r.update(k)
 
 # Object id (or id prefix ending in "*") → the material it wears, from its own colour.
@@ -198,6 +204,9 @@ _LOOKS = [
     ("cakePost", lambda o: RUST("#808890", 0.5)), ("cakePostTray", lambda o: RUST("#808890", 0.5)),
     ("lockerSide*", lambda o: RUST("#8a9098", 0.5)), ("powerWall", lambda o: CONCRETE()),
     ("ladderRail*", lambda o: RUST("#8a7a6a", 0.6)), ("ladderRung*", lambda o: RUST("#8a7a6a", 0.6)),
+    ("fireBoxBack", lambda o: RUST("#c03028", 0.4)), ("codeBoard", lambda o: WOOD("#5a4a40")),
+    ("clockFace", lambda o: {"_Color": "#e8e4d8", "_Roughness": 0.3, "_EmissionColor": "#282620"}),
+    ("cakePostLamp", lambda o: None),
 ]
 
 def _look_for(id):
@@ -205,6 +214,22 @@ def _look_for(id):
         if pattern.endswith("*") and id.startswith(pattern[:-1]) or pattern == id:
             return make
     return None
+
+# The station the main menu and the ending stand in (template StationBackdrop, tools/levels/ending.py).
+_STATION_LOOKS = [("ground", lambda o: GRASS), ("platform", lambda o: PLATFORM), ("platformEdge", lambda o: PAINT("#e8d040")),
+                  ("rail*", lambda o: RUST("#b0a8a0", 0.35)), ("sleeper*", lambda o: WOOD("#7a6a58")),
+                  ("fence", lambda o: railings(1.8))]
+
+def dress_station(parts):
+    """The station backdrop's surfaces, and ballast under its line."""
+    for o in walk_objects(parts):
+        for pattern, make in _STATION_LOOKS:
+            if (pattern.endswith("*") and o.get("id", "").startswith(pattern[:-1]) or pattern == o.get("id")) and _renderer(o):
+                _wear(o, make(o))
+    parts.append(vis("ballast", "cube", GRAVEL, [20, 0.01, 59.5], scale=[200, 0.02, 3.4]))
+    parts.append(vis("stationName", "cube", sign(7, "#403020"), [0, 2.4, 51.0], scale=[3.0, 0.375, 0.05]))
+    for x in (-1.3, 1.3): parts.append(vis("stationNamePost%d" % (x > 0), "cylinder", RUST("#505860", 0.5), [x, 1.2, 51.0], scale=[0.08, 1.2, 0.08]))
+    return parts
 
 def house_overrides(wall, roof, brick=False):
     """A House instance's walls (and gables) in plaster or brick of its colour, its roof's tiles."""
@@ -219,7 +244,8 @@ def dress(objs, find):
     lights' flicker and the night's sounds. `find(id)` is the level object of that id."""
     for o in _walk(objs):
         make = _look_for(o.get("id", ""))
-        if make and _renderer(o): _wear(o, make(o))
+        look = make(o) if make and _renderer(o) else None
+        if look: _wear(o, look)
     add = objs.append
 
     # The bus stop: a bench of slats, the sign's board, the shelter's glass.
@@ -323,16 +349,24 @@ def dress(objs, find):
             look = copy.deepcopy(police_look)
             look["witchAi"]["children"][0]["id"] = o["id"] + "Radio"  # children added by overrides join the level's ids
             for k, v in look.items(): o.setdefault("overrides", {}).setdefault(k, {}).update(v)
-        elif t == "ConeViewPatroller":  # the yard's watchman, in a lighter coat
-            o.setdefault("overrides", {})["body"] = {"position": [0, 0, 0], "scale": [1, 1, 1],
-                                                     "components": [mr("meshes/police.obj", {"_Color": "#4a4438", "_Roughness": 0.7})]}
+        elif t == "ConeViewPatroller":  # the yard's watchman, in a lighter coat, his radio on
+            ov = o.setdefault("overrides", {})
+            ov["body"] = {"position": [0, 0, 0], "scale": [1, 1, 1],
+                          "components": [mr("meshes/police.obj", {"_Color": "#4a4438", "_Roughness": 0.7})]}
+            ov.setdefault("body", {})["children"] = [{"id": o["id"] + "Radio", "position": [0, 1.3, 0],
+                "components": [placed_sound(None, 0.5, 3, 40, linear=False, loop=False, playOnAwake=False),
+                               {"type": "AmbientSounds", "clips": [{"synth": "radio_chatter", "seed": 5}], "minInterval": 9, "maxInterval": 20}]}]
         elif t in ("WaypointWalker",):  # a stranger pacing the platform
             o.setdefault("overrides", {})["body"] = {"position": [0, 0, 0], "scale": [1, 1, 1],
                                                      "components": [mr("meshes/staged_figure.obj", {"_Color": "#2a2826", "_Roughness": 0.8})]}
         elif t in ("RandomWalker", "ProjectilePatroller"):  # things in the dark, their origin at mid-height
-            o.setdefault("overrides", {})["body"] = {"position": [0, -0.9, 0], "scale": [1, 1, 1],
-                                                     "components": [mr("meshes/crouching_figure.obj" if t == "RandomWalker" else "meshes/staged_figure.obj",
-                                                                       {"_Color": "#221e1c", "_Roughness": 0.9})]}
+            ov = o.setdefault("overrides", {})
+            ov["body"] = {"position": [0, -0.9, 0], "scale": [1, 1, 1],
+                          "components": [mr("meshes/crouching_figure.obj" if t == "RandomWalker" else "meshes/staged_figure.obj",
+                                            {"_Color": "#221e1c", "_Roughness": 0.9})]}
+            if t == "RandomWalker":  # the woods walker breathes where it stands in the dark
+                ov["body"]["children"] = [{"id": o["id"] + "Breath", "position": [0, 1.5, 0],
+                                           "components": [placed_sound({"synth": "breath", "pitch": 0.8}, 0.5, 2, 18)]}]
         elif t == "BellMonster":
             ov = o.setdefault("overrides", {})
             ov["torsoMesh"] = {"position": [0, 0, 0], "scale": [1, 1, 1],
@@ -372,6 +406,18 @@ def dress(objs, find):
             ov["bar"] = {"scale": [1, 1, 1], "components": [mr("meshes/bike_bars.obj", {"_Color": "#b0b0b0", "_Roughness": 0.3})]}
             for tyre in ("frontTyre", "rearTyre"):
                 ov[tyre] = {"rotation": [0, 0, 0], "scale": [1, 1, 1], "components": [mr("meshes/bike_wheel.obj", {"_Color": "#303030", "_Roughness": 0.5})]}
+        elif t == "KeypadLocker":  # a steel cabinet between two wooden doors
+            ov = o.setdefault("overrides", {})
+            ov.setdefault("locker", {}).setdefault("components", []).append({"type": "MeshRenderer", "material": RUST("#9098a0", 0.45)})
+            for leaf in ("leaf1", "leaf2"):
+                ov[leaf] = {"components": [{"type": "MeshRenderer", "material": dict(surface("door", "#8a6a50", 1.0, box=False, rough=0.7))}]}
+        elif t == "Television":  # an old set in a wooden cabinet
+            o.setdefault("overrides", {}).setdefault("set", {}).setdefault("components", []).append(
+                {"type": "MeshRenderer", "material": WOOD("#6a5040")})
+        elif t == "PowerLever":  # the switch box and the socket in painted steel
+            ov = o.setdefault("overrides", {})
+            for part, col in (("switchBox", "#a0a878"), ("socket", "#6a6e72")):
+                ov.setdefault(part, {}).setdefault("components", []).append({"type": "MeshRenderer", "material": RUST(col, 0.45)})
         elif t == "Drawer":
             ov = o.setdefault("overrides", {})
             ov["drawer"] = {"components": [{"type": "MeshRenderer", "material": WOOD("#b09070")}]}

@@ -45,7 +45,7 @@ def hud_button(id, pos, label, comps=(), **button):
             "overrides": {"label": {"components":[{"type":"Text","text":label}]},
                           "button": {"components":[dict({"type":"Button"}, **button)] + list(comps)}}}
 def panel_button(id, pos, label, size=(360,100), **button):
-    return ui(id, [0.5,0.5], pos, list(size), [c("Image", color="#2a3140"), c("Button", **button)],
+    return ui(id, [0.5,0.5], pos, list(size), [c("Image", color="#2a3140", sprite="ui/plate.png"), c("Button", **button)],
               children=[text(id+"Label", [0.5,0.5], [0,0], list(size), label, fs=34)])
 
 BR=[1,0]  # bottom-right anchor: the right thumb's corner
@@ -99,7 +99,7 @@ STRING_A=["Collect 10 Yorbcakes","Basement open: find the saw","Glass broken: ta
           "Railway part fitted: bring the train's lever","Find the train's lever and put it into the cab"]
 
 def end_screen(id, colour, title, width, title_size, restart_label, extra=()):
-    return ui(id,[0,0],[0,0],[0,0],[c("Image", color=colour), c("ModalPanel")],amax=[1,1],active=False,
+    return ui(id,[0,0],[0,0],[0,0],[c("Image", color=colour, sprite="ui/vignette.png"), c("ModalPanel")],amax=[1,1],active=False,
        children=[text(id.replace("Screen","Title"),[0.5,0.5],[0,160],[width,120],title,fs=title_size),
                  panel_button(id.replace("Screen","Restart"),[-220,-60],restart_label,onClick=[call("session","GameManager","RestartBtn")]),
                  panel_button(id.replace("Screen","Menu"),[220,-60],"Main menu",onClick=[call("session","GameManager","MainMenuBtn")])]+list(extra))

@@ -593,7 +593,7 @@ pause=pause_panel(settings="settings", difficulty="pauseDifficulty", extra=[
     panel_button("settingsRestart",[-220,-90],"Restart level",onClick=[call("canvas","MainMenu","Restart")])])
 # The settings page (the main menu's own), opened from the pause panel; game time stays still under it.
 settingsPage=inst("settings","SettingsPage",[0,0,0],overrides={"panel":{"components":[{"type":"ModalPanel","pausesGame":True}]}})
-loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#05070c"), c("ModalPanel"),
+loading=ui("loading",[0,0],[0,0],[0,0],[c("Image", color="#ffffff", sprite="ui/loading.png"), c("ModalPanel"),
                                        c("LoadingBar", fill=ref("loadingFill","RectTransform"), label=ref("loadingText","Text"))],amax=[1,1],active=False,
            children=[text("loadingText",[0.5,0.5],[0,40],[800,100],"Loading…",fs=48),
                      ui("loadingBar",[0.5,0.5],[0,-50],[700,20],[c("Image", color="#26324d", raycastTarget=False)],

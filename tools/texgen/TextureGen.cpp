@@ -80,6 +80,7 @@ struct Rgb {
     float r, g, b;
 };
 Rgb operator*(Rgb c, float k) { return {c.r * k, c.g * k, c.b * k}; }
+Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
 Rgb mix(Rgb a, Rgb b, float t) { return {mixf(a.r, b.r, t), mixf(a.g, b.g, t), mixf(a.b, b.b, t)}; }
 Rgb hex(uint32_t v) {
     return {static_cast<float>((v >> 16) & 255) / 255.0f, static_cast<float>((v >> 8) & 255) / 255.0f,
@@ -345,7 +346,7 @@ Surface rust() {
     c.each([&](int x, int y, float u, float v) {
         const float patches = fbm(u, v, 6, 4, 121);
         const float streak = fbm(u * 8.0f, v * 0.5f, 8, 2, 123);
-        const float rusty = smoothstep(0.5f, 0.62f, patches + 0.25f * (streak - 0.5f));
+        const float rusty = smoothstep(0.58f, 0.68f, patches + 0.25f * (streak - 0.5f));
         const float pits = fbm(u, v, 64, 2, 125);
         const Rgb paint = Rgb{0.62f, 0.63f, 0.6f} * (0.85f + 0.15f * fbm(u, v, 16, 2, 127));
         const Rgb rustCol = mix(hex(0x5a2a12), hex(0x9a4a1c), pits);
@@ -575,11 +576,90 @@ Surface paint() {
     return {"paint", "worn road paint (tinted by the material colour); one repeat is 1 m", albedoOf(c), normalOf(c, 1.5f)};
 }
 
+// --- The screens: menu buttons, the shade at the edges, the loading picture ----------------------------
+
+Surface uiPlate() {
+    // An enamel plate for buttons and panels, white so that the control's colour tints it: lighter at
+    // the top, darker into its edges, fine scratches. Stretched to any size, so no hard border.
+    Canvas c(256, 64);
+    c.each([&](int x, int y, float u, float v) {
+        const float edge = std::min({u, 1.0f - u, v * 4.0f, (1.0f - v) * 4.0f});
+        const float shade = 0.72f + 0.28f * smoothstep(0.0f, 0.12f, edge);
+        const float light = 1.0f - 0.18f * v;
+        const float grain = 0.94f + 0.06f * fbm(u, v, 32, 2, 301);
+        const Cells k = cells(u, v * 0.25f, 10, 303);
+        const float scratch = (1.0f - smoothstep(0.0f, 0.012f, k.f2 - k.f1)) * smoothstep(0.6f, 0.8f, noise(u, v, 6, 305)) * 0.12f;
+        const float lum = std::min(1.0f, shade * light * grain + scratch);
+        c.colour[c.at(x, y)] = Rgb{lum, lum, lum};
+    });
+    return {"ui/plate", "an enamel plate for buttons and panels (tinted by their colour)", albedoOf(c), {}};
+}
+
+Surface uiVignette() {
+    // Night closing in at the screen's edges: clear in the middle, dark towards the corners (alpha).
+    Canvas c(256, 256);
+    c.each([&](int x, int y, float u, float v) {
+        const float r = std::hypot(u - 0.5f, v - 0.5f) * 1.41421356f;
+        c.colour[c.at(x, y)] = Rgb{0.01f, 0.012f, 0.02f};
+        c.alpha[c.at(x, y)] = smoothstep(0.45f, 1.05f, r) * 0.9f;
+    });
+    return {"ui/vignette", "a dark vignette (alpha) laid over a whole screen", albedoOf(c), {}};
+}
+
+Surface uiLoading() {
+    // The loading screens' picture: the last train waiting at a night platform under the stars, a
+    // street lamp's glow, the town's roofs behind.
+    const int w = 512, h = 288;
+    Canvas c(w, h);
+    auto fill = [&](int x, int y, Rgb col) { c.colour[c.at(x, y)] = col; };
+    c.each([&](int x, int y, float u, float v) {
+        Rgb sky = mix(Rgb{0.09f, 0.08f, 0.09f}, Rgb{0.01f, 0.015f, 0.04f}, smoothstep(0.75f, 0.0f, v));
+        const float star = rand01(x, y, 311) > 0.996f && v < 0.5f ? rand01(x, y, 313) : 0.0f;
+        sky = mix(sky, Rgb{0.9f, 0.92f, 1.0f}, star);
+        // The moon, high on the left, and its glow.
+        const float md = std::hypot((u - 0.18f) * 1.78f, v - 0.16f);
+        sky = mix(sky, Rgb{0.82f, 0.86f, 0.95f}, smoothstep(0.045f, 0.04f, md));
+        sky = sky + Rgb{0.05f, 0.06f, 0.09f} * std::exp(-md * 9.0f);
+        fill(x, y, sky);
+        // Roofs of the town: gables and chimneys against the sky.
+        const float fx = static_cast<float>(x);
+        const int house = x / 64;
+        const float ridge = 0.52f - 0.05f * rand01(house, 0, 317);
+        const float gable = ridge + std::abs(std::fmod(fx, 64.0f) - 32.0f) / 64.0f * 0.14f;
+        const bool chimney = std::fmod(fx + 17.0f * rand01(house, 1, 319), 64.0f) < 6.0f && v > ridge - 0.05f;
+        if (v > gable || chimney) {
+            fill(x, y, Rgb{0.015f, 0.016f, 0.022f});
+            // A lit window here and there.
+            const int wx = x / 12, wy = y / 14;
+            if (v > 0.6f && v < 0.72f && rand01(wx, wy, 321) > 0.8f && x % 12 > 3 && y % 14 > 4)
+                fill(x, y, Rgb{0.75f, 0.5f, 0.2f} * (0.6f + 0.4f * rand01(wx, wy, 323)));
+        }
+        // The train: a dark body with a band of lit windows, on the platform's edge.
+        if (u > 0.3f && u < 0.97f && v > 0.66f && v < 0.86f) {
+            Rgb body{0.03f, 0.035f, 0.05f};
+            if (v > 0.7f && v < 0.76f && std::fmod(fx, 26.0f) > 6.0f) body = Rgb{0.85f, 0.65f, 0.35f};
+            fill(x, y, body);
+        }
+        if (v > 0.86f) fill(x, y, Rgb{0.05f, 0.05f, 0.06f} * (0.7f + 0.3f * fbm(u, v, 32, 2, 325)));  // the platform
+        if (v > 0.86f && v < 0.875f) fill(x, y, Rgb{0.5f, 0.42f, 0.12f});                          // its yellow line
+        // A lamp on the platform and its glow.
+        if (std::abs(u - 0.14f) < 0.004f && v > 0.42f && v < 0.9f) fill(x, y, Rgb{0.02f, 0.02f, 0.025f});
+        const float ld = std::hypot((u - 0.14f) * 1.78f, v - 0.41f);
+        c.colour[c.at(x, y)] = c.colour[c.at(x, y)] + Rgb{0.9f, 0.62f, 0.3f} * (0.8f * std::exp(-ld * 40.0f) + 0.25f * std::exp(-ld * 8.0f));
+    });
+    return {"ui/loading", "the loading screens' picture: the last train at a night platform", albedoOf(c), {}};
+}
+
 }  // namespace
 
 std::vector<std::string> names() {
     return {"brick", "plaster", "wood", "asphalt", "kerb", "grass", "gravel", "rust", "rooftiles", "platform",
-            "concrete", "bark", "leaves", "door", "windows", "signs", "glow", "fence", "paint"};
+            "concrete", "bark", "leaves", "door", "windows", "signs", "glow", "fence", "paint",
+            "ui/plate", "ui/vignette", "ui/loading"};
+}
+
+std::string fileOf(const std::string& name, const std::string& suffix) {
+    return (name.find('/') == std::string::npos ? "textures/" + name : name) + suffix + ".png";
 }
 
 bool make(const std::string& name, Surface& out) {
@@ -588,7 +668,8 @@ bool make(const std::string& name, Surface& out) {
         {"kerb", kerb},           {"grass", grass},       {"gravel", gravel},       {"rust", rust},
         {"rooftiles", rooftiles}, {"platform", platform}, {"concrete", concrete},   {"bark", bark},
         {"leaves", leaves},       {"door", door},         {"windows", windows},     {"glow", glow},
-        {"fence", fence},         {"paint", paint}};
+        {"fence", fence},         {"paint", paint},       {"ui/plate", uiPlate},    {"ui/vignette", uiVignette},
+        {"ui/loading", uiLoading}};
     if (name == "signs") {
         out = signs();
         return true;

@@ -20,14 +20,16 @@ struct Picture {
 /// One surface: its colour picture and, where it has relief, its normal map (RGB = XYZ × 0.5 + 0.5,
 /// x to the picture's right, y up the picture, z out of it).
 struct Surface {
-    std::string name;         ///< file stem: textures/<name>.png and textures/<name>_n.png
+    std::string name;         ///< textures/<name>.png and textures/<name>_n.png; a name with a folder ("ui/plate") is its own path
     std::string description;  ///< what it is, and how many metres one repeat spans
     Picture albedo;
     Picture normal;           ///< empty when the surface is flat
 };
 
-/// The names of every generated surface, in a fixed order.
+/// The names of every generated surface and screen picture, in a fixed order.
 std::vector<std::string> names();
+/// The file under assets/ of a surface's picture (`suffix` "_n" for its normal map).
+std::string fileOf(const std::string& name, const std::string& suffix = "");
 
 /// Draws the surface `name`; false for a name not in names(). The signs are lettered with the
 /// generator's own brush strokes, so no font file is involved and the pixels never depend on one.

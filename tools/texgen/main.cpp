@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     const fs::path dir = assets / "textures";
     std::error_code ec;
     if (!check) fs::create_directories(dir, ec);
+    if (!check) fs::create_directories(assets / "ui", ec);
     int failures = 0;
     uintmax_t total = 0;
     for (const std::string& n : texgen::names()) {
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
         texgen::make(n, s);
         for (const auto& [suffix, pic] : {std::pair{std::string(), &s.albedo}, std::pair{std::string("_n"), &s.normal}}) {
             if (pic->rgba.empty()) continue;
-            const fs::path file = dir / (n + suffix + ".png");
+            const fs::path file = assets / texgen::fileOf(n, suffix);
             if (check) {
                 if (!same(file, *pic, assets)) {
                     std::fprintf(stderr, "%s is stale: run lasttrain-texgen\n", file.string().c_str());
@@ -75,6 +76,6 @@ int main(int argc, char** argv) {
             total += fs::file_size(file, ec);
         }
     }
-    if (!check) std::printf("wrote %zu surfaces to %s (%.1f MB)\n", texgen::names().size(), dir.string().c_str(), total / 1e6);
+    if (!check) std::printf("wrote %zu pictures under %s (%.1f MB)\n", texgen::names().size(), assets.string().c_str(), total / 1e6);
     return failures ? 1 : 0;
 }

@@ -7,7 +7,6 @@
 #include "runtime/audio/AudioSource.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/GameObject.h"
-#include "runtime/core/Random.h"
 
 namespace lt {
 
@@ -15,12 +14,23 @@ namespace lt {
 
 AudioSource* AmbientSounds::source() const { return getComponent<AudioSource>(); }
 
+float AmbientSounds::random(float lo, float hi) {
+    // xorshift32: small, and the same on every platform.
+    m_state ^= m_state << 13;
+    m_state ^= m_state >> 17;
+    m_state ^= m_state << 5;
+    return lo + (hi - lo) * static_cast<float>(m_state >> 8) / static_cast<float>(1u << 24);
+}
+
 void AmbientSounds::schedule() {
     const float lo = std::max(0.1f, minInterval), hi = std::max(lo, maxInterval);
-    nextIn = Random::range(lo, hi);
+    nextIn = random(lo, hi);
 }
 
 void AmbientSounds::start() {
+    uint32_t h = 2166136261u;  // FNV-1a of the object's name, then the seed
+    for (char ch : gameObject().name()) h = (h ^ static_cast<uint8_t>(ch)) * 16777619u;
+    m_state = (h ^ static_cast<uint32_t>(seed) * 0x9e3779b9u) | 1u;
     // The first sound comes after a part of a wait, so that a level does not open on it.
     schedule();
     nextIn *= 0.5f;
@@ -32,13 +42,14 @@ void AmbientSounds::update() {
     schedule();
     AudioSource* s = source();
     if (!s || clips.empty()) return;
-    const auto& clip = clips[static_cast<size_t>(Random::range(0, static_cast<int>(clips.size())))];
+    const size_t pick = std::min(clips.size() - 1, static_cast<size_t>(random(0, static_cast<float>(clips.size()))));
+    const auto& clip = clips[pick];
     if (!clip) return;
     if (aroundListener) {
         const Audio* audio = service<Audio>();
         const Vec3 ear = audio ? audio->listenerPosition() : Vec3(0);
-        const float angle = Random::range(0.0f, 6.2831853f);
-        const float dist = Random::range(std::max(0.0f, minDistance), std::max(minDistance, maxDistance));
+        const float angle = random(0.0f, 6.2831853f);
+        const float dist = random(std::max(0.0f, minDistance), std::max(minDistance, maxDistance));
         transform().setPosition(ear + Vec3(std::sin(angle) * dist, height, std::cos(angle) * dist));
     }
     s->PlayOneShot(clip);
@@ -54,6 +65,7 @@ void AmbientSounds::describe(Describe<AmbientSounds>& d) {
     d.field("minDistance", &AmbientSounds::minDistance, "that spot's distance from the listener, at least, metres (25)");
     d.field("maxDistance", &AmbientSounds::maxDistance, "… and at most (60)");
     d.field("height", &AmbientSounds::height, "metres above the listener (2)");
+    d.field("seed", &AmbientSounds::seed, "varies the order and timing of its sounds; the game's random draws are never used (0)");
     d.state("nextIn", &AmbientSounds::nextIn, "seconds until the next sound");
     d.state("played", &AmbientSounds::played, "sounds started so far");
 }

@@ -4,11 +4,14 @@
 // AmbientSounds plays its clips now and then, one at a time, on its object's AudioSource: a dog far
 // off, a distant train's horn, the radio on a policeman's belt. With `aroundListener` it first moves
 // its object to a random spot `minDistance`…`maxDistance` from the listener (the sound then stays
-// where it started: a bark does not follow the player), else it sounds where its object is.
+// where it started: a bark does not follow the player), else it sounds where its object is. Its
+// choices come from a random source of its own (seeded by its object's name and `seed`), so that an
+// ambience never changes what the game's own random draws give (an enemy's round, a code).
 //
 // FootstepSurfaces gives the footstep source the clip of the surface under its object's feet
 // (what the drawn floor's material names as its "_Surface": asphalt, grass, wood, metal…),
 // switching while the steps sound, within a fifth of a second of stepping onto another surface.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +41,8 @@ public:
     bool aroundListener = false;  ///< each sound comes from a random spot round the listener (false)
     float minDistance = 25;   ///< that spot is this far from the listener at least, metres (25)
     float maxDistance = 60;   ///< … and at most (60)
-    float height = 2;         ///< metres above the listener's feet… or its ears (2)
+    float height = 2;         ///< metres above the listener (2)
+    int seed = 0;             ///< varies the order and timing of its sounds (0)
 
     void start() override;
     void update() override;
@@ -51,6 +55,8 @@ public:
 private:
     AudioSource* source() const;
     void schedule();
+    float random(float lo, float hi);
+    uint32_t m_state = 1;
 };
 
 class FootstepSurfaces : public Component {

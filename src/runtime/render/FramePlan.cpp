@@ -212,24 +212,28 @@ void planCasters(const Graphics& g, const Camera& camera, const Mat4& lightViewP
 void planDirectionalShadow(const Graphics& g, const Camera& cam, const LightData& l, const FramePlan& view, bool soft,
                            ShadowPlan& out) {
     const float reach = std::min(view.farDistance, 48.0f);
-    const float radius = reach * 0.5f;
     const Vec3 forward = glm::normalize(cam.transform().forward());
-    const Vec3 centre = view.cameraPosition + forward * (radius * 0.8f);
     const Vec3 dir = glm::normalize(l.direction);
     const Vec3 up = std::abs(dir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     Mat4 lightView = glm::lookAt(Vec3(0), dir, up);
     const int res = std::max(256, g.quality().shadowResolution);
+    // The box holds the view's near part; its centre moves in steps of an eighth of it (whole texels),
+    // so that standing or turning a little keeps the same map (see the renderer's kept maps) and its
+    // edges never crawl.
+    const float step = reach * 0.125f;
+    const float radius = reach * 0.5f + step;
     const float texel = 2 * radius / static_cast<float>(res);
+    const Vec3 centre = view.cameraPosition + forward * (reach * 0.4f);
     Vec3 c = Vec3(lightView * Vec4(centre, 1));
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
+    const float grid = std::max(texel, std::round(step / texel) * texel);
+    c = glm::floor(c / grid) * grid;
     // Casters up to 80 m towards the light still shade the box (a roof between the moon and a street).
     const Mat4 proj = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - radius - 80.0f, -c.z + radius);
     out.viewProjection = proj * lightView;
     out.perspective = false;
     out.soft = soft;
     out.texelWorld = texel;
-    planCasters(g, cam, out.viewProjection, out, centre - dir * 100.0f);
+    planCasters(g, cam, out.viewProjection, out, Vec3(glm::inverse(lightView) * Vec4(c, 1)) - dir * 100.0f);
 }
 
 /// The torch's map: a perspective view along the spot's cone, as far as it reaches.

@@ -85,6 +85,14 @@ out vec4 vColor;
 out vec3 vEmission;
 out vec4 vSurface;
 out float vCutoff;
+#ifdef SHADOWS
+uniform mat4 uShadowVP[2];
+uniform vec4 uShadowParams[2];  // x normal offset (m), y depth bias, z texel (uv)
+// Where the fragment lies in each shadow map: linear in the world position, so worked out per vertex
+// (a spot light's perspective divides per fragment).
+out vec4 vShadow0;
+out vec4 vShadow1;
+#endif
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
     vec3 scale = objectScale();
@@ -95,6 +103,12 @@ void main() {
         // Normals of a scaled object: M * S^-2 equals the inverse transpose for rotation and scale.
         vNormal = mat3(m) * (aNormal / max(scale * scale, vec3(1e-8)));
     }
+#ifdef SHADOWS
+    // Pushed out along the normal by about a texel, so that a lit face does not shadow itself.
+    vec3 pushed = normalize(vNormal + vec3(1e-6));
+    vShadow0 = uShadowVP[0] * vec4(w + pushed * uShadowParams[0].x, 1.0);
+    vShadow1 = uShadowVP[1] * vec4(w + pushed * uShadowParams[1].x, 1.0);
+#endif
     vWorld = w;
     vUv = surfaceUv(scale);
     vColor = aColor;
@@ -135,28 +149,29 @@ uniform float uAdditive;      // 1: light added to what is behind (a halo) fades
 #ifdef SHADOWS
 uniform highp sampler2DShadow uShadow0;
 uniform highp sampler2DShadow uShadow1;
-uniform mat4 uShadowVP[2];
 uniform vec4 uShadowParams[2];  // x normal offset (m), y depth bias, z texel (uv)
-float shadowSample(int map, vec3 p, float texel) {
+uniform int uShadowCount;
+in vec4 vShadow0;
+in vec4 vShadow1;
+// 1 where the map's light reaches the fragment, 0 in its shadow; 1 outside the map. Each map has its
+// own function: GLSL ES picks samplers by constant names only.
+#define SHADOW_SAMPLE(name, map, coord)                                                               \
+    float name(vec4 c) {                                                                              \
+        vec3 p = c.xyz / c.w * 0.5 + 0.5;                                                             \
+        if (c.w <= 0.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0; \
+        p.z -= uShadowParams[coord].y;                                                                \
+        SOFTEN(map, p, uShadowParams[coord].z)                                                        \
+    }
 #ifdef SOFT_SHADOWS
-    float t = texel * 0.75;
-    if (map == 0)
-        return 0.25 * (texture(uShadow0, p + vec3(t, t, 0.0)) + texture(uShadow0, p + vec3(t, -t, 0.0)) +
-                       texture(uShadow0, p + vec3(-t, t, 0.0)) + texture(uShadow0, p + vec3(-t, -t, 0.0)));
-    return 0.25 * (texture(uShadow1, p + vec3(t, t, 0.0)) + texture(uShadow1, p + vec3(t, -t, 0.0)) +
-                   texture(uShadow1, p + vec3(-t, t, 0.0)) + texture(uShadow1, p + vec3(-t, -t, 0.0)));
+#define SOFTEN(map, p, texel)                                                                          \
+    float t = texel * 0.75;                                                                           \
+    return 0.25 * (texture(map, p + vec3(t, t, 0.0)) + texture(map, p + vec3(t, -t, 0.0)) +          \
+                   texture(map, p + vec3(-t, t, 0.0)) + texture(map, p + vec3(-t, -t, 0.0)));
 #else
-    return map == 0 ? texture(uShadow0, p) : texture(uShadow1, p);
+#define SOFTEN(map, p, texel) return texture(map, p);
 #endif
-}
-float shadowTerm(int map, vec3 world, vec3 n) {
-    vec4 prm = uShadowParams[map];
-    vec4 c = uShadowVP[map] * vec4(world + n * prm.x, 1.0);
-    vec3 p = c.xyz / c.w * 0.5 + 0.5;
-    if (c.w <= 0.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    p.z -= prm.y;
-    return shadowSample(map, p, prm.z);
-}
+SHADOW_SAMPLE(shadow0, uShadow0, 0)
+SHADOW_SAMPLE(shadow1, uShadow1, 1)
 #endif
 void main() {
     vec4 albedo = vColor;
@@ -193,6 +208,11 @@ void main() {
     vec3 highlight = vec3(0.0);
 #endif
     vec3 light = uAmbient;
+#ifdef SHADOWS
+    // Each map is read once, before the lights that use it.
+    float lit0 = uShadowCount > 0 ? shadow0(vShadow0) : 1.0;
+    float lit1 = uShadowCount > 1 ? shadow1(vShadow1) : 1.0;
+#endif
     for (int i = 0; i < 8; ++i) {
         if (i >= uLightCount) break;
         int type = int(uLightPos[i].w + 0.5);
@@ -213,7 +233,8 @@ void main() {
         if (att <= 0.0 || ndl <= 0.0) continue;
 #ifdef SHADOWS
         int map = int(uLightExtra[i].y + 0.5) - 1;
-        if (map >= 0) att *= shadowTerm(map, vWorld, geom);
+        if (map == 0) att *= lit0;
+        else if (map == 1) att *= lit1;
 #endif
         light += uLightColor[i].rgb * ndl * att;
 #ifdef NORMAL_MAPS
@@ -293,6 +314,7 @@ uniform float uFogOn;
 uniform vec4 uMoon;      // xyz towards the moon, w cosine of its radius (1: no moon)
 uniform vec3 uMoonColor;
 uniform float uStars;
+uniform float uStarCells;  // cells across a radian: about one per pixel, so a star is a point at any size
 float hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
 void main() {
     vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
@@ -300,7 +322,7 @@ void main() {
     float h = d.y;
     vec3 col = mix(uHorizon, uSky, smoothstep(-0.05, 0.55, h));
     // Stars: one cell in a few hundred holds one, fewer low down where the haze is.
-    vec3 cell = floor(d * 700.0);
+    vec3 cell = floor(d * uStarCells);
     float r = hash(cell);
     float star = step(1.0 - 0.004 * uStars, r) * smoothstep(0.05, 0.4, h);
     col += vec3(0.8, 0.85, 1.0) * star * (0.25 + 0.75 * fract(r * 173.0));
@@ -523,6 +545,15 @@ struct Renderer::Gpu {
     int maxSamples = 0;
     Target scene, resolve;
     ShadowMap shadowMaps[2];
+    /// What each shadow map holds, so that an unchanged one is not drawn again: the light's view,
+    /// a fingerprint of its casters, and the frame it was drawn in.
+    struct ShadowKept {
+        Mat4 viewProjection{0};
+        uint64_t casters = 0;
+        int64_t drawnFrame = -100;
+        int size = 0;
+    } shadowKept[2];
+    int64_t frameNo = 0;
     std::string buildError;  // the first program that did not build
 
     struct MeshEntry {
@@ -567,7 +598,7 @@ struct Renderer::Gpu {
     void drawCamera(const Graphics& g, const Camera& cam, FramePlan& plan, GLuint fbo, int w, int h, const Texture* target,
                     double time, RenderStats& st);
     void drawShadowMaps(const FramePlan& plan, RenderStats& st);
-    void drawSky(const Graphics& g, const FramePlan& plan, RenderStats& st);
+    void drawSky(const Graphics& g, const FramePlan& plan, int height, RenderStats& st);
     void drawBatches(Program& p, const std::vector<DrawBatch>& batches, const std::vector<DrawInstance>& instances,
                      const Texture* target, GLuint fbo, int w, int h, bool depthOnly, RenderStats& st);
     /// Shows the 3D view drawn at the render scale (and multisampled) in the window.
@@ -867,11 +898,41 @@ void Renderer::Gpu::drawBatches(Program& p, const std::vector<DrawBatch>& batche
     }
 }
 
+namespace {
+
+/// A fingerprint of what a shadow map would show: every caster's mesh and pose.
+uint64_t castersFingerprint(const ShadowPlan& s) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    for (const DrawBatch& b : s.batches) {
+        const void* mesh = b.mesh.get();
+        mix(&mesh, sizeof mesh);
+        mix(&b.count, sizeof b.count);
+    }
+    for (const DrawInstance& i : s.instances) mix(&i.model, sizeof i.model);
+    return h;
+}
+
+}  // namespace
+
 void Renderer::Gpu::drawShadowMaps(const FramePlan& plan, RenderStats& st) {
     for (size_t i = 0; i < plan.shadows.size() && i < 2; ++i) {
         const ShadowPlan& s = plan.shadows[i];
         ShadowMap& map = shadowMaps[i];
+        ShadowKept& kept = shadowKept[i];
         map.ensure(st.shadowResolution);
+        // A map whose light and casters have not moved is kept; one whose casters move under a light
+        // that stays (an officer walking through the moonlight) is drawn again every fourth frame.
+        const uint64_t casters = castersFingerprint(s);
+        const bool sameView = kept.size == map.size && kept.viewProjection == s.viewProjection;
+        if (sameView && (kept.casters == casters || frameNo - kept.drawnFrame < 4)) {
+            ++st.shadowMapsKept;
+            continue;
+        }
+        kept = {s.viewProjection, casters, frameNo, map.size};
         glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
         glViewport(0, 0, map.size, map.size);
         glDepthMask(GL_TRUE);
@@ -891,9 +952,10 @@ void Renderer::Gpu::drawShadowMaps(const FramePlan& plan, RenderStats& st) {
     }
 }
 
-void Renderer::Gpu::drawSky(const Graphics& g, const FramePlan& plan, RenderStats& st) {
+void Renderer::Gpu::drawSky(const Graphics& g, const FramePlan& plan, int height, RenderStats& st) {
     const Environment& env = g.environment;
     glUseProgram(sky.id);
+    glUniform1f(sky["uStarCells"], std::max(64.0f, static_cast<float>(height) * plan.projection[1][1] * 0.5f));
     const Mat4 inv = glm::inverse(plan.viewProjection);
     glUniformMatrix4fv(sky["uInvViewProj"], 1, GL_FALSE, &inv[0][0]);
     glUniform3fv(sky["uEye"], 1, &plan.cameraPosition.x);
@@ -1002,6 +1064,7 @@ void Renderer::Gpu::drawCamera(const Graphics& g, const Camera& cam, FramePlan& 
         glActiveTexture(GL_TEXTURE0);
         glUniform1i(p["uShadow0"], 3);
         glUniform1i(p["uShadow1"], 4);
+        glUniform1i(p["uShadowCount"], static_cast<int>(std::min<size_t>(plan.shadows.size(), 2)));
         glUniformMatrix4fv(p["uShadowVP"], 2, GL_FALSE, &vp[0][0][0]);
         glUniform4fv(p["uShadowParams"], 2, &prm[0].x);
     }
@@ -1011,7 +1074,7 @@ void Renderer::Gpu::drawCamera(const Graphics& g, const Camera& cam, FramePlan& 
     const std::vector<DrawBatch> opaque(plan.batches.begin(), firstSeeThrough), seeThrough(firstSeeThrough, plan.batches.end());
     drawBatches(p, opaque, plan.instances, target, fbo, w, h, false, st);
     if (cam.clearFlags == CameraClearFlags::Skybox) {
-        drawSky(g, plan, st);
+        drawSky(g, plan, h, st);
         glUseProgram(p.id);
     }
     if (!seeThrough.empty()) drawBatches(p, seeThrough, plan.instances, target, fbo, w, h, false, st);
@@ -1157,6 +1220,7 @@ void Renderer::render() {
     st.effects = q.effects;
     const bool offscreen = st.sceneWidth != st.width || st.sceneHeight != st.height || st.msaa > 0 || st.effects;
     const double time = m_engine.time().time;
+    ++gpu.frameNo;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

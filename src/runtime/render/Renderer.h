@@ -38,6 +38,7 @@ struct RenderStats {
     int sceneWidth = 0, sceneHeight = 0;  ///< 3D view size after the render scale
     int msaa = 0;                         ///< samples actually used
     int shadowMaps = 0;                   ///< shadow maps drawn (moon, torch)
+    int shadowMapsKept = 0;               ///< shadow maps in use but not drawn again (nothing in them moved)
     int shadowResolution = 0;             ///< texels along a shadow map's side
     bool effects = false;                 ///< vignette and grain on the way to the screen
     int camerasSkipped = 0;               ///< render-texture cameras whose picture nothing showed

@@ -142,6 +142,10 @@ TEST_F(Heard, AmbientSoundsComeNowAndThenFromRoundTheListener) {
     EXPECT_GT(horns, 2);
     EXPECT_EQ(radio, 12) << "every 5 s, the first after half a wait";
     EXPECT_EQ(w.get<AmbientSounds>("mute")->played, 0) << "no clips, no sound";
+    // The game's own random draws are untouched: the next one is what it would be with no ambience.
+    const uint32_t next = Random::next();
+    Random::seed(7);
+    EXPECT_EQ(Random::next(), next);
 }
 
 TEST_F(Heard, FootstepsFollowTheGroundUnderfoot) {

@@ -229,9 +229,26 @@ TEST(Shadows, QualityDecidesWhichLightsCastThemAndWhatCasts) {
         for (const LightData& l : plan.lights) lit += l.shadow >= 0;
         EXPECT_EQ(lit, 2);
     }
-    // A preset with the moon's map only leaves the torch without.
-    Graphics g(Json::parse(R"([{}, {}, {"shadows": 1}, {}, {}])"));
+    // A preset with the moon's map only leaves the torch without; bad values are named and ignored.
+    Log::Capture log;
+    Graphics g(Json::parse(R"([{"shadows": 3, "shadowResolution": 1000}, {"normalMaps": "yes", "effects": 1},
+                               {"shadows": 1, "shadowResolution": 512, "effects": false}, {}, {}])"));
     EXPECT_EQ(g.presets()[2].shadows, 1);
+    EXPECT_EQ(g.presets()[2].shadowResolution, 512);
+    EXPECT_FALSE(g.presets()[2].effects);
+    EXPECT_EQ(g.presets()[0].shadows, 0);
+    EXPECT_EQ(g.presets()[0].shadowResolution, 512);
+    for (const char* want : {"/quality/0/shadows: 3 is not valid; expected 0 (none), 1", "/quality/0/shadowResolution: 1000 is not valid; expected a power of two",
+                             "/quality/1/normalMaps: \"yes\" is not valid; expected true or false", "/quality/1/effects: 1 is not valid"})
+        EXPECT_TRUE(log.contains(want)) << want;
+    // The shipped presets: no shadows, normal maps or effects below Medium.
+    RenderWorld shipped;
+    for (int q = 0; q <= 4; ++q) {
+        const QualityPreset& p = shipped.graphics->presets()[static_cast<size_t>(q)];
+        EXPECT_EQ(p.shadows > 0, q >= 2) << q;
+        EXPECT_EQ(p.effects, q >= 2) << q;
+        EXPECT_EQ(p.normalMaps, q >= 1) << q;
+    }
 }
 
 TEST(Shadows, ARoofDarkensTheFloorBelowItWhereTheQualityCastsThem) {
@@ -258,7 +275,20 @@ TEST(Shadows, ARoofDarkensTheFloorBelowItWhereTheQualityCastsThem) {
     const auto [underHigh, openHigh] = contrast(3);
     EXPECT_GT(underLow, openLow * 6 / 10) << "no shadows at Very Low";
     EXPECT_LT(underHigh, openHigh / 2) << "the roof's shadow at High";
-    EXPECT_EQ(w.renderer->stats().shadowMaps, 2);
+    EXPECT_EQ(w.renderer->stats().shadowMaps + w.renderer->stats().shadowMapsKept, 2);
+    // While nothing moves the maps are kept, not drawn again; once the roof moves, they are redrawn
+    // within four frames and its shadow follows it.
+    w.draw();
+    EXPECT_EQ(w.renderer->stats().shadowMapsKept, 2);
+    w.obj("roof")->transform().setPosition(Vec3(40, 2, 0));
+    int redrawn = 0;
+    for (int i = 0; i < 4; ++i) {
+        w.draw();
+        redrawn += w.renderer->stats().shadowMaps;
+    }
+    EXPECT_GE(redrawn, 2);
+    const FrameCapture& f = w.draw();
+    EXPECT_GT(pixel(f, ux, uy).sum(), openHigh * 6 / 10) << "the floor under where the roof was is lit again";
 }
 
 // --- Texture mapping and normal maps ----------------------------------------------------------------

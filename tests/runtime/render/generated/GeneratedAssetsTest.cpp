@@ -32,7 +32,7 @@ TEST(GeneratedTextures, ShippedFilesAreTheGeneratorsPictures) {
         texgen::Surface s;
         ASSERT_TRUE(texgen::make(name, s)) << name;
         for (const auto& [suffix, pic] : {std::pair{"", &s.albedo}, std::pair{"_n", &s.normal}}) {
-            const std::string rel = "textures/" + name + suffix + ".png";
+            const std::string rel = texgen::fileOf(name, suffix);
             std::string err;
             auto shipped = loadImage(LT_ASSETS_DIR, rel, err);
             if (pic->rgba.empty()) {
@@ -48,7 +48,8 @@ TEST(GeneratedTextures, ShippedFilesAreTheGeneratorsPictures) {
 
 TEST(GeneratedTextures, SurfacesTileWithoutASeamAndNormalsAreUnitLength) {
     for (const std::string& name : texgen::names()) {
-        if (name == "signs" || name == "windows" || name == "glow" || name == "door") continue;  // pictures, not repeats
+        if (name == "signs" || name == "windows" || name == "glow" || name == "door" || name.find('/') != std::string::npos)
+            continue;  // pictures, not repeats
         texgen::Surface s;
         texgen::make(name, s);
         const texgen::Picture& p = s.albedo;
