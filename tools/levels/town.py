@@ -523,7 +523,8 @@ A(inst("foodRound","FoodStore",FOOD,comment="food from the store to the numbered
        overrides={"point%d"%k:{"position":[*local_of(FOOD,0,DOORSTEP[h])[:1],1,local_of(FOOD,0,DOORSTEP[h])[2]]} for k,h in enumerate(["h2","h3","h5"])}))
 # The keys the touch screen has no other way to press: E (get on and off the bicycle) and F (the portal door).
 # Ride taps E: holding E for over half a second gets a rider on and straight off again.
-A(o("keysHud",[c("Canvas", referenceResolution=[1920,1080], matchWidthOrHeight=0.5)],layer="UI",children=[
+# Ride shows only where it acts: in the bicycle's zone and while riding.
+A(o("keysHud",[c("Canvas", referenceResolution=[1920,1080], matchWidthOrHeight=0.5),c("RideButton", button="#rideButton")],layer="UI",children=[
     ui("rideButton",[1,1],[-100,-200],[160,90],[c("Image", color="#2a3140c0"), c("Button", onPointerDown=[{"key":"E","mode":"tap"}])],
        children=[text("rideButtonLabel",[0.5,0.5],[0,0],[160,90],"Ride",fs=32)]),
     ui("doorButton",[1,1],[-100,-310],[160,90],[c("Image", color="#2a3140c0"), c("Button", onPointerDown=[{"key":"F","mode":"tap"}])],

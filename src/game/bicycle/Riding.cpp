@@ -122,6 +122,29 @@ void GetBicycle::onTriggerEnter(Collider& other) {
     }
 }
 
-void GetBicycle::describe(Describe<GetBicycle>& d) { d.doc("the zone around the bicycle: the player entering it may get on"); }
+void GetBicycle::onTriggerExit(Collider& other) {
+    if (inputManager && other.gameObject().compareTag("Player")) inputManager->isPlayerEntered = false;
+}
+
+void GetBicycle::describe(Describe<GetBicycle>& d) {
+    d.doc("the zone around the bicycle: the player in it may get on, and loses the permission on leaving it");
+}
+
+void RideButton::start() { inputManager = scene().findObjectOfType<InputManager>(); }
+
+// Getting on hides the walking player at once and says "riding" half a second later: the hidden
+// player counts as riding meanwhile, so the button does not blink.
+void RideButton::update() {
+    if (!button) return;
+    const InputManager* m = inputManager.get();
+    const bool riding = m && (m->playerOnBike || (m->player && !m->player->activeSelf()));
+    const bool usable = m && (m->isPlayerEntered || riding);
+    if (button->activeSelf() != usable) button->setActive(usable);
+}
+
+void RideButton::describe(Describe<RideButton>& d) {
+    d.doc("shows the Ride button only in the bicycle's zone and while riding");
+    d.field("button", &RideButton::button, "the Ride button");
+}
 
 }  // namespace lt::game

@@ -43,8 +43,24 @@ public:
 
     void start() override;
     void onTriggerEnter(Collider& other) override;
+    /// The player walking out of the zone takes the permission along: kept, it let a Ride tap from
+    /// anywhere in the level put the player on the bicycle wherever it stood.
+    void onTriggerExit(Collider& other) override;
 
     static void describe(Describe<GetBicycle>& d);
+};
+
+/// Shows the touch screen's Ride button only where a tap on it acts: while the player may get on
+/// (in the bicycle's zone) and while riding. Sits on an object that stays active (the button's canvas).
+class RideButton : public Component {
+public:
+    Ref<GameObject> button;          ///< level data: the Ride button
+    Ref<InputManager> inputManager;  ///< the scene's single InputManager, looked up at start
+
+    void start() override;
+    void update() override;
+
+    static void describe(Describe<RideButton>& d);
 };
 
 }  // namespace lt::game

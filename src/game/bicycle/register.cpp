@@ -10,6 +10,7 @@ void registerBicycleTypes() {
     auto& r = TypeRegistry::global();
     r.add<InputManager>("InputManager");
     r.add<GetBicycle>("GetBicycle");
+    r.add<RideButton>("RideButton");
     r.add<Bicycle>("Bicycle");
     r.add<BikeController>("BikeController");
     r.add<CameraFollow>("CameraFollow");

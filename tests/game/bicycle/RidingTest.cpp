@@ -118,9 +118,13 @@ TEST_F(Mount, HoldingEPastHalfASecondGetsOnAndStraightOffAgain) {
     EXPECT_TRUE(walking());
 }
 
-TEST_F(Mount, LeavingTheZoneKeepsThePermissionAndAnyOtherColliderTakesItAway) {
+TEST_F(Mount, LeavingTheZoneTakesThePermissionAwayAndSoDoesAnyOtherCollider) {
     walkTo({0, 1, 10});
     walkTo({0, 1, 0});
+    EXPECT_FALSE(im().isPlayerEntered) << "E far from the bicycle would put the player on it";
+    tapE();
+    EXPECT_TRUE(walking());
+    walkTo({0, 1, 10});
     EXPECT_TRUE(im().isPlayerEntered);
     w.obj("crate")->transform().setPosition({0, 1, 10});
     w.step(3);

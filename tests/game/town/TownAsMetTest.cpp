@@ -10,6 +10,7 @@
 #include "runtime/ui/Controls.h"
 #include "runtime/ui/Graphic.h"
 #include "runtime/ui/UiSystem.h"
+#include "game/bicycle/Riding.h"
 #include "game/puzzles/ColdMachineTrigger.h"
 #include "game/puzzles/ColddrinkMachineManager.h"
 #include "game/state/ObjectiveManager.h"
@@ -170,4 +171,32 @@ TEST(TownAsMet, BuyingTheYardKeySaysWhereItIsForTheWholeTap) {
     ASSERT_TRUE(machine.isKeyTaken);
     const Text& line = *machine.warninigText->getComponent<Text>();
     EXPECT_EQ(line.text, machine.givenText);
+}
+
+// Ride shows where it acts. Walking past the bicycle once used to leave the permission behind, so a
+// tap on Ride from anywhere in the town put the player on the bicycle wherever it stood.
+TEST(TownAsMet, RideShowsAtTheBicycleAndNeverFetchesItFromAfar) {
+    World w;
+    ASSERT_TRUE(w.loadLevel("Town"));
+    w.step(5);
+    test::ShippedLevelPlayer player(w);
+    auto& manager = *w.get<game::InputManager>("bicycle/manager");
+    EXPECT_FALSE(w.obj("rideButton")->activeInHierarchy()) << "at the bus stop";
+    const Vec3 bike = w.obj("bicycle/bike")->transform().position();
+    player.standAndLookAt({bike.x, bike.z - 4}, "bicycle/bike");
+    player.walk({0, 1}, 3.2f / 6);  // up to the bicycle
+    ASSERT_TRUE(manager.isPlayerEntered);
+    EXPECT_TRUE(w.obj("rideButton")->activeInHierarchy());
+    player.walk({0, -1}, 12.0f / 6);  // and away again
+    EXPECT_FALSE(manager.isPlayerEntered);
+    EXPECT_FALSE(w.obj("rideButton")->activeInHierarchy());
+    w.obj("player")->transform().setPosition({40, 1, -20});  // far off, in the park
+    w.step(3);
+    test::Fingers keys(w.engine());
+    keys.key("E", true);  // the Ride button's key, as a keyboard presses it
+    w.step(3);
+    keys.key("E", false);
+    w.stepSeconds(0.6f);
+    EXPECT_FALSE(manager.playerOnBike);
+    EXPECT_TRUE(w.obj("player")->activeInHierarchy());
 }

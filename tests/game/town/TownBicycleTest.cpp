@@ -54,8 +54,8 @@ TEST(TownBicycle, GettingOffPutsTheRiderBesideItsZoneSoRideGetsOnAgainOnlyAfterW
     ASSERT_FALSE(manager.playerOnBike);
     EXPECT_FALSE(manager.isPlayerEntered) << "put down outside the bicycle's zone";
 
-    p.tap("rideButton");  // a second tap right away does not get on again
-    w.stepSeconds(0.6f);
+    // Beside the bicycle, outside its zone, Ride does not show: no second tap gets on again at once.
+    EXPECT_FALSE(w.obj("rideButton")->activeInHierarchy());
     EXPECT_FALSE(manager.playerOnBike);
     EXPECT_TRUE(w.obj("player")->activeSelf());
 
@@ -65,6 +65,7 @@ TEST(TownBicycle, GettingOffPutsTheRiderBesideItsZoneSoRideGetsOnAgainOnlyAfterW
     w.obj("player")->transform().setLocalEulerAngles({0, glm::degrees(std::atan2(bike.x - at.x, bike.z - at.z)), 0});
     p.walk({0, 1}, (glm::distance(flat(at), flat(bike)) - 0.6f) / 6.0f);
     EXPECT_TRUE(manager.isPlayerEntered);
+    EXPECT_TRUE(w.obj("rideButton")->activeInHierarchy());
     p.tap("rideButton");
     w.stepSeconds(0.6f);
     EXPECT_TRUE(manager.playerOnBike);
