@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "runtime/core/Engine.h"
-#include "runtime/core/Log.h"
 #include "runtime/scene/Binding.h"
 #include "runtime/scene/LevelIds.h"
 #include "runtime/scene/LevelLimits.h"
 #include "runtime/scene/LevelLoader.h"
-#include "runtime/scene/Project.h"
 #include "runtime/scene/TypeRegistry.h"
+
+#include "LevelFolder.h"
 
 namespace fs = std::filesystem;
 using namespace lt;
@@ -58,30 +58,12 @@ struct lt::EnumNames<Dial> {
 
 namespace {
 
-class LevelLimits : public ::testing::Test {
+class LevelLimits : public lt::test::LevelFolder {
 protected:
     static void SetUpTestSuite() {
         TypeRegistry::global().add<Gauge>("Gauge");
-        Project project;
-        std::vector<std::string> errors;
-        ASSERT_TRUE(Project::load(LT_ASSETS_DIR, project, errors));
+        loadShippedProject();
     }
-    void SetUp() override {
-        Log::setStderr(false);
-        std::string tmpl = (fs::temp_directory_path() / "lasttrain-limits-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        assets = tmpl;
-        fs::create_directories(assets + "/levels");
-        fs::create_directories(assets + "/templates");
-    }
-    void TearDown() override { fs::remove_all(assets); }
-
-    void write(const std::string& rel, const std::string& text) { std::ofstream(assets + "/" + rel) << text; }
-    PrepareResult prepare(const std::string& text) {
-        write("levels/Test.json", text);
-        return prepareFile(assets + "/levels/Test.json");
-    }
-    PrepareResult prepareFile(const std::string& path) { return prepareLevel({assets, path, "Test", nullptr}); }
     /// A level of one object whose Gauge carries `fields` (a JSON object's inside).
     PrepareResult gauge(const std::string& fields) {
         return prepare(R"({"objects": [{"id": "g", "components": [{"type": "Gauge", )" + fields + "}]}]}");
@@ -92,9 +74,6 @@ protected:
             if (e.pointer == pointer && e.message.find(words) != std::string::npos) return true;
         return false;
     }
-
-    std::string assets;
-    Log::Capture log;
 };
 
 TEST_F(LevelLimits, NumbersAndReferencesThatCannotBeReadAreRefusedAtTheirField) {

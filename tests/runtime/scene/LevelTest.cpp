@@ -1,21 +1,18 @@
 // Level files and scene switching, through the real loader and scene manager.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "runtime/core/Engine.h"
-#include "runtime/core/Log.h"
 #include "runtime/scene/Binding.h"
 #include "runtime/scene/LevelIds.h"
 #include "runtime/scene/LevelLoader.h"
-#include "runtime/scene/Project.h"
 #include "runtime/scene/SceneManager.h"
 #include "runtime/scene/TypeRegistry.h"
 
-namespace fs = std::filesystem;
+#include "LevelFolder.h"
+
 using namespace lt;
 
 namespace {
@@ -91,41 +88,20 @@ struct lt::EnumNames<Mood> {
 
 namespace {
 
-class LevelTest : public ::testing::Test {
+class LevelTest : public lt::test::LevelFolder {
 protected:
     static void SetUpTestSuite() {
         TypeRegistry::global().add<Lamp>("Lamp");
         TypeRegistry::global().add<Ticker>("Ticker");
         TypeRegistry::global().add<Finder>("Finder");
         TypeRegistry::global().add<OrderProbe>("OrderProbe");
-        // The shipped project names the layers and tags that level files use.
-        Project project;
-        std::vector<std::string> errors;
-        ASSERT_TRUE(Project::load(LT_ASSETS_DIR, project, errors));
-    }
-    void SetUp() override {
-        Log::setStderr(false);
-        std::string tmpl = (fs::temp_directory_path() / "lasttrain-level-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        assets = tmpl;
-        fs::create_directories(assets + "/levels");
-        fs::create_directories(assets + "/templates");
-    }
-    void TearDown() override { fs::remove_all(assets); }
-
-    void write(const std::string& rel, const std::string& text) { std::ofstream(assets + "/" + rel) << text; }
-    PrepareResult prepare(const std::string& text) {
-        write("levels/Test.json", text);
-        return prepareLevel({assets, assets + "/levels/Test.json", "Test", nullptr});
+        loadShippedProject();
     }
     std::vector<std::string> messages(const PrepareResult& r) {
         std::vector<std::string> out;
         for (const auto& e : r.errors) out.push_back(e.pointer + ": " + e.message);
         return out;
     }
-
-    std::string assets;
-    Log::Capture log;
 };
 
 TEST_F(LevelTest, FieldsReferencesAndBindingsArriveInTheScene) {
