@@ -16,18 +16,14 @@
 #include "runtime/render/register.h"
 #include "support/ServiceWorld.h"
 
+#include "Loopback.h"
+
 using namespace lt;
 using World = lt::test::ServiceWorld;
 using namespace std::literals;
+using lt::test::Loopback;
 
 namespace {
-
-std::shared_ptr<AudioClip> clip(const char* descriptor) {
-    std::string error;
-    auto c = AudioClip::synthesize(Json::parse(descriptor), error);
-    EXPECT_TRUE(c) << error;
-    return c;
-}
 
 struct Heard : ::testing::Test {
     World w;
@@ -73,30 +69,17 @@ TEST_F(Heard, PlacedSoundsFadeByTheirRolloff) {
 
 TEST(HeardThroughOpenAL, TheMixerFadesAPlacedSoundWithDistance) {
     std::string error;
-    auto backend = OpenALBackend::openLoopback(22050, error);
-    ASSERT_TRUE(backend) << error;
-    OpenALBackend* al = backend.get();
-    Engine engine;
-    engine.addService(std::make_unique<Audio>(std::move(backend)));
-    auto& ears = engine.scene().createObject("ears");
-    ears.addComponent<AudioListener>();
-    auto& speaker = engine.scene().createObject("speaker");
-    auto& src = speaker.addComponent<AudioSource>();
-    src.playOnAwake = false;
+    Loopback lb(error);
+    ASSERT_TRUE(lb.audio) << error;
+    auto& src = lb.source("speaker");
     src.spatialBlend = 1;
-    src.loop = true;
     src.rolloffMode = AudioRolloffMode::Linear;
     src.minDistance = 2;
     src.maxDistance = 20;
-    src.clip = clip(R"({"synth": "hum"})");
     auto loudnessAt = [&](float z) {
-        speaker.transform().setPosition({0, 0, z});
-        engine.frame(1.0f / 60);
-        al->render(2048);  // past the mixer's ramp to the new gain
-        const auto out = al->render(4410);
-        double sum = 0;
-        for (int16_t x : out) sum += static_cast<double>(x) * x;
-        return std::sqrt(sum / static_cast<double>(out.size())) / 32768.0;
+        src.transform().setPosition({0, 0, z});
+        lb.engine.frame(1.0f / 60);
+        return lb.loudness(2048, 4410);  // past the mixer's ramp to the new gain
     };
     src.Play();
     const double near = loudnessAt(2), middle = loudnessAt(11), far = loudnessAt(25);

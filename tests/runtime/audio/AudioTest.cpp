@@ -11,18 +11,15 @@
 #include "runtime/core/Engine.h"
 #include "support/ServiceWorld.h"
 
+#include "Loopback.h"
+
 using namespace lt;
 using World = lt::test::ServiceWorld;
 using namespace std::literals;
+using lt::test::Loopback;
+using lt::test::synth;
 
 namespace {
-
-std::shared_ptr<AudioClip> clip(const char* descriptor) {
-    std::string error;
-    auto c = AudioClip::synthesize(Json::parse(descriptor), error);
-    EXPECT_TRUE(c) << error;
-    return c;
-}
 
 struct AudioWorld : ::testing::Test {
     World w;
@@ -51,7 +48,7 @@ TEST_F(AudioWorld, OneShotsOverlapOnOneSourceWithoutChangingItsClip) {
     EXPECT_TRUE(audio->silent());  // headless runs record instead of playing
     EXPECT_TRUE(audio->plays().empty());
     const auto drone = src->clip;
-    const auto coin = clip(R"({"synth": "coin"})");  // 0.5 s
+    const auto coin = synth(R"({"synth": "coin"})");  // 0.5 s
     src->Play();
     src->PlayOneShot(coin, 0.5f);
     w.step();
@@ -85,7 +82,7 @@ TEST_F(AudioWorld, OneShotsOverlapOnOneSourceWithoutChangingItsClip) {
 
 TEST_F(AudioWorld, LoopingAndStopping) {
     // A clip without loop sounds for its length: keypad_beep is 0.12 s.
-    src->clip = clip(R"({"synth": "keypad_beep"})");
+    src->clip = synth(R"({"synth": "keypad_beep"})");
     src->loop = false;
     src->Play();
     w.stepSeconds(0.1f);
@@ -105,7 +102,7 @@ TEST_F(AudioWorld, LoopingAndStopping) {
     // Stop silences the clip and every one-shot at once.
     src->loop = true;
     src->Play();
-    src->PlayOneShot(clip(R"({"synth": "bell"})"));
+    src->PlayOneShot(synth(R"({"synth": "bell"})"));
     w.step();
     EXPECT_EQ(src->voiceCount(), 2);
     src->Stop();
@@ -128,7 +125,7 @@ TEST_F(AudioWorld, PlayOnEnableAndSilenceOnDisable) {
     // Switching on plays the clip in this frame's audio step, so a clip set right after switching
     // on (the shrink light's beam does this) is the one heard.
     sleeper->setEnabled(true);
-    sleeper->clip = clip(R"({"synth": "footsteps"})");
+    sleeper->clip = synth(R"({"synth": "footsteps"})");
     w.step();
     EXPECT_EQ(audio->playCount("footsteps"), 1);
     EXPECT_TRUE(sleeper->isPlaying());
@@ -139,7 +136,7 @@ TEST_F(AudioWorld, PlayOnEnableAndSilenceOnDisable) {
     sleeper->setEnabled(false);
     EXPECT_FALSE(sleeper->isPlaying());
     sleeper->Play();  // a switched-off source plays nothing
-    sleeper->PlayOneShot(clip(R"({"synth": "coin"})"));
+    sleeper->PlayOneShot(synth(R"({"synth": "coin"})"));
     w.step();
     EXPECT_EQ(audio->plays().size(), 1u);
 
@@ -170,22 +167,15 @@ TEST_F(AudioWorld, LevelDataErrorsForClips) {
 
 TEST(AudioOpenAL, LoopbackMixesWhereTheListenerHearsIt) {
     std::string error;
-    auto backend = OpenALBackend::openLoopback(22050, error);
-    ASSERT_TRUE(backend) << error;
-    OpenALBackend* al = backend.get();
-    Engine engine;
-    Audio& audio = engine.addService(std::make_unique<Audio>(std::move(backend)));
-    EXPECT_FALSE(audio.silent());
-    Scene& scene = engine.scene();
-    auto& ears = scene.createObject("ears");
-    ears.addComponent<AudioListener>();
-    auto& speaker = scene.createObject("speaker");
-    speaker.transform().setPosition({2, 0, 0});  // to the right of a listener looking along +z
-    auto& src = speaker.addComponent<AudioSource>();
-    src.playOnAwake = false;
+    Loopback lb(error);
+    ASSERT_TRUE(lb.audio) << error;
+    EXPECT_FALSE(lb.audio->silent());
+    OpenALBackend* al = lb.al;
+    Engine& engine = lb.engine;
+    GameObject& ears = *lb.ears;
+    auto& src = lb.source("speaker");
+    src.transform().setPosition({2, 0, 0});  // to the right of a listener looking along +z
     src.spatialBlend = 1;
-    src.loop = true;
-    src.clip = clip(R"({"synth": "hum"})");
     src.Play();
     engine.frame(1.0f / 60);
     EXPECT_TRUE(src.isPlaying());
@@ -219,7 +209,7 @@ TEST(AudioOpenAL, LoopbackMixesWhereTheListenerHearsIt) {
     EXPECT_LT(loudness(0) + loudness(1), 1e-4);
 
     // A one-shot runs out by itself and gives its voice back.
-    src.PlayOneShot(clip(R"({"synth": "click"})"));
+    src.PlayOneShot(synth(R"({"synth": "click"})"));
     EXPECT_EQ(src.voiceCount(), 1);
     al->render(22050 / 5);
     engine.frame(1.0f / 60);

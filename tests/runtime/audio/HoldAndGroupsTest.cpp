@@ -12,46 +12,15 @@
 #include "runtime/core/Engine.h"
 #include "support/ServiceWorld.h"
 
+#include "Loopback.h"
+
 using namespace lt;
 using namespace std::literals;
+using lt::test::Loopback;
+using lt::test::synth;
 
 namespace {
 
-std::shared_ptr<AudioClip> synth(const char* descriptor) {
-    std::string error;
-    auto c = AudioClip::synthesize(Json::parse(descriptor), error);
-    EXPECT_TRUE(c) << error;
-    return c;
-}
-
-/// An engine on the loopback device with a listener and a looping source at its ear.
-struct Loopback {
-    OpenALBackend* al = nullptr;
-    Engine engine;
-    Audio* audio = nullptr;
-    explicit Loopback(std::string& error) {
-        auto backend = OpenALBackend::openLoopback(22050, error);
-        if (!backend) return;
-        al = backend.get();
-        audio = &engine.addService(std::make_unique<Audio>(std::move(backend)));
-        engine.scene().createObject("ears").addComponent<AudioListener>();
-    }
-    AudioSource& source(const char* name, bool music) {
-        auto& s = engine.scene().createObject(name).addComponent<AudioSource>();
-        s.playOnAwake = false;
-        s.loop = true;
-        s.music = music;
-        s.clip = synth(R"({"synth": "hum"})");
-        return s;
-    }
-    double loudness() {
-        al->render(512);  // past a change's ramp
-        const auto out = al->render(2205);
-        double sum = 0;
-        for (int16_t v : out) sum += static_cast<double>(v) * v;
-        return std::sqrt(sum / static_cast<double>(out.size())) / 32768.0;
-    }
-};
 
 }  // namespace
 
