@@ -12,27 +12,16 @@
 #include "game/state/InteractionManager.h"
 #include "runtime/store/Store.h"
 #include "runtime/ui/Graphic.h"
-#include "game/ShippedLevelPlayer.h"
+#include "game/TownPlay.h"
 #include "support/World.h"
 
 using namespace lt;
 using namespace lt::game;
-using lt::test::World;
+using namespace lt::test::town;
 
 namespace {
 
-using Player = lt::test::ShippedLevelPlayer;
-using lt::test::Problems;
-
 constexpr Vec2 kSpawn{0, -64};  // the bus stop
-
-struct Folder {
-    std::string path = test::makeTempDir();
-    ~Folder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
 
 bool anyLineHas(const std::vector<std::string>& lines, const std::string& part) {
     for (const auto& l : lines)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ShippedLevelPlayer.h"
+#include "game/TownPlay.h"
 #include "game/bicycle/Delivery.h"
 #include "game/bicycle/Riding.h"
 #include "game/player/FirstPersonMobileController.h"
@@ -19,24 +19,7 @@
 
 using namespace lt;
 using namespace lt::game;
-using lt::test::World;
-
-namespace {
-
-using Player = lt::test::ShippedLevelPlayer;
-using lt::test::Problems;
-
-Vec2 flat(Vec3 v) { return {v.x, v.z}; }
-
-/// On the bicycle with the Ride button, from beside it.
-void getOn(World& w) {
-    const Vec3 bike = w.obj("bicycle/bike")->transform().position();
-    Player(w).standAndLookAt({bike.x, bike.z + 0.5f}, "bicycle/bike");
-    Player(w).tap("rideButton");
-    w.stepSeconds(0.6f);
-}
-
-}  // namespace
+using namespace lt::test::town;
 
 TEST(TownBicycle, GettingOffPutsTheRiderBesideItsZoneSoRideGetsOnAgainOnlyAfterWalkingBackUp) {
     World w;
@@ -62,7 +45,7 @@ TEST(TownBicycle, GettingOffPutsTheRiderBesideItsZoneSoRideGetsOnAgainOnlyAfterW
     // Walk back up to it with the joystick, then Ride.
     const Vec3 at = w.obj("player")->transform().position();
     const Vec3 bike = w.obj("bicycle/bike")->transform().position();
-    w.obj("player")->transform().setLocalEulerAngles({0, glm::degrees(std::atan2(bike.x - at.x, bike.z - at.z)), 0});
+    w.obj("player")->transform().setLocalEulerAngles({0, yawTowards(at, bike), 0});
     p.walk({0, 1}, (glm::distance(flat(at), flat(bike)) - 0.6f) / 6.0f);
     EXPECT_TRUE(manager.isPlayerEntered);
     EXPECT_TRUE(w.obj("rideButton")->activeInHierarchy());

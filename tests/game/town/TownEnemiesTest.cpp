@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ShippedLevelPlayer.h"
+#include "game/TownPlay.h"
 #include "game/enemies/EnemyAi.h"
 #include "game/enemies/EnemyP.h"
 #include "game/enemies/FieldOfView.h"
@@ -30,26 +30,9 @@
 
 using namespace lt;
 using namespace lt::game;
-using lt::test::World;
+using namespace lt::test::town;
 
 namespace {
-
-using Player = lt::test::ShippedLevelPlayer;
-using lt::test::Problems;
-
-const char* const kPolice[] = {"policeMain", "police1", "police2", "police3", "police4"};
-
-Vec2 flat(Vec3 v) { return {v.x, v.z}; }
-
-/// Turns the player to face along `yaw` degrees (0: north, +z), looking level.
-void face(World& w, float yaw) {
-    w.obj("player")->transform().setLocalEulerAngles({0, yaw, 0});
-    w.obj("cam")->transform().setLocalEulerAngles({0, 0, 0});
-    w.get<FirstPersonMobileController>("player")->cameraPitch = 0;
-}
-
-/// The yaw that faces from `from` towards `to`.
-float yawTowards(Vec3 from, Vec3 to) { return glm::degrees(std::atan2(to.x - from.x, to.z - from.z)); }
 
 /// Whether the player could see `at` (an enemy's eyes) on the screen: within 55 degrees of where the
 /// camera looks (a phone shows some 50 degrees to either side) with nothing solid between.
@@ -63,19 +46,6 @@ bool inPlayersView(World& w, Vec3 at) {
     RaycastHit hit;
     const Vec3 eye = cam.position();
     return !w.engine().service<Physics>()->raycast(eye, glm::normalize(at - eye), glm::distance(eye, at), solid, hit, QueryTriggers::Ignore);
-}
-
-/// Turns towards `to` and walks there with the joystick at full speed (6 m/s).
-void walkTo(World& w, Vec2 to) {
-    const Vec3 from = w.obj("player")->transform().position();
-    face(w, yawTowards(from, {to.x, from.y, to.y}));
-    Player(w).walk({0, 1}, glm::distance(flat(from), to) / 6.0f);
-}
-
-bool caught(World& w) {
-    return !w.get<CharacterController>("player")->enabled() || w.obj("gameOverScreen")->activeSelf() ||
-           (w.obj("watcher/witchObj") && w.obj("watcher/witchObj")->activeSelf()) || w.obj("monster/deathScreen")->activeSelf() ||
-           w.obj("monster/jumpScare")->activeSelf();
 }
 
 }  // namespace
@@ -113,23 +83,17 @@ TEST(TownEnemies, OnHardThePoliceAreReleasedOutOfThePlayersSightAtLeastTwentyMet
 }
 
 TEST(TownEnemies, ContinuingAtTheFireBoxThePoliceComeOutWithTheirWhistlesAndKeepTheirDistance) {
-    const std::string dataDir = lt::test::makeTempDir();
+    const Folder data;
     {
-        World w(dataDir);
+        World w(data.path);
         w.store().setString("Mode", "Easy");
         ASSERT_TRUE(w.loadLevel("Town"));
         w.step(5);
-        Player p(w);
-        w.obj("player")->transform().setPosition({0, 1, -38});  // the cut scene
-        w.stepSeconds(1);
-        p.standAndLookAt({51.2f, -22}, "axe");
-        p.tap("pick/button");
-        p.standAndLookAt({27.8f, 37}, "glass");  // the fire box: a checkpoint by the station road's patrol
-        p.hold("collect/button", 3);
+        breakTheFireBox(w);
         w.stepSeconds(1);
     }
     {
-        World again(dataDir);
+        World again(data.path);
         ASSERT_TRUE(again.loadLevel("Town"));
         again.step(5);
         const Vec3 at = again.obj("player")->transform().position();
@@ -143,8 +107,6 @@ TEST(TownEnemies, ContinuingAtTheFireBoxThePoliceComeOutWithTheirWhistlesAndKeep
         EXPECT_EQ(out, 3);
         EXPECT_EQ(again.engine().service<Audio>()->playCount("whistle"), out);
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
 }
 
 TEST(TownEnemies, SeenByAnOfficerThePlayerTurnsAwayWalksOffAndTheOfficerGivesUp) {
@@ -262,12 +224,8 @@ TEST(TownEnemies, NoEnemyStandsInTheWayToTheShedOrThroughTheYardsInnerFence) {
     World w;
     ASSERT_TRUE(w.loadLevel("Town"));
     w.step(5);
+    openTheTownAndHide(w);
     GameObject& player = *w.obj("player");
-    player.transform().setPosition({0, 1, -38});  // the cut scene: the barrier goes
-    w.stepSeconds(1);
-    player.transform().setPosition({33, 1, 0});  // through the park gate: the woods walker wakes
-    w.step(3);
-    player.transform().setPosition({-62, -2, 0});  // then out of everybody's sight, in the cellar
     const Vec2 gap{-50, 38.25f}, shedDoor{51, -22}, parkGate{31, 0};
     float nearestToGap = 1e9f, nearestToShedWay = 1e9f;
     for (float t = 0; t < 90; t += 0.25f) {

@@ -35,22 +35,16 @@
 #include "runtime/ui/Graphic.h"
 #include "runtime/ui/ModalPanel.h"
 #include "runtime/ui/UiSystem.h"
-#include "game/ShippedLevelPlayer.h"
+#include "game/TownPlay.h"
 #include "game/events/Hints.h"
 #include "support/Touch.h"
 #include "support/World.h"
 
 using namespace lt;
 using namespace lt::game;
-using lt::test::World;
+using namespace lt::test::town;
 
 namespace {
-
-
-using Player = lt::test::ShippedLevelPlayer;
-using lt::test::Problems;
-
-constexpr float kCellar = -2.0f;  // the body's centre standing on the old house's cellar floor
 
 /// How far each object went about on the ground in `seconds` (looked at every half second), and its
 /// longest stand-still.
@@ -117,7 +111,7 @@ TEST(Town, RunsCleanForTenSecondsWithEveryPieceOfTheChainInPlace) {
     EXPECT_FALSE(w.obj("completedScreen")->activeSelf());
     EXPECT_FALSE(w.obj("gameOverScreen")->activeSelf());
     // The police wait for the cut scene; the town's walkers are already out.
-    for (const char* id : {"policeMain", "police1", "police2", "police3", "police4"}) EXPECT_FALSE(w.obj(id)->activeSelf()) << id;
+    for (const char* id : kPolice) EXPECT_FALSE(w.obj(id)->activeSelf()) << id;
     EXPECT_TRUE(w.obj("cutScene/walls")->activeSelf());
 }
 
@@ -655,7 +649,7 @@ TEST(Town, OnHardEveryPolicePatrolWalksItsRoundWithoutGettingStuck) {
     w.stepSeconds(11);
     player.transform().setPosition({-62, kCellar, 0});  // out of their sight, behind the shut basement door
     std::vector<std::string> police;
-    for (const char* id : {"policeMain", "police1", "police2", "police3", "police4"}) {
+    for (const char* id : kPolice) {
         ASSERT_TRUE(w.obj(id)->activeInHierarchy()) << id;
         police.push_back(std::string(id) + "/witchAi");
     }
@@ -675,12 +669,7 @@ TEST(Town, TheTownsOtherRoamingEnemiesKeepMoving) {
     ASSERT_TRUE(w.loadLevel("Town"));
     w.step(5);
     Problems problems;
-    GameObject& player = *w.obj("player");
-    player.transform().setPosition({0, 1, -38});  // the cut scene: the barrier goes
-    w.stepSeconds(1);
-    player.transform().setPosition({33, 1, 0});  // through the park gate: the woods walker wakes
-    w.step(3);
-    player.transform().setPosition({-62, kCellar, 0});  // then out of everybody's sight
+    openTheTownAndHide(w);
     const std::vector<std::string> roamers = {"watcher/enemy", "monster/monster", "thrower", "platformWalk/walker", "woodsWalker"};
     for (const std::string& id : roamers) ASSERT_TRUE(w.obj(id) && w.obj(id)->activeInHierarchy()) << id;
     const std::vector<Roaming> roamed = watchRoaming(w, roamers, 40);
@@ -727,9 +716,7 @@ TEST(Town, ABicycleRiddenAboutTheStreetsStaysUprightAndInTheTown) {
     Problems problems;
     Player p(w);
     const Transform& bike = w.obj("bicycle/bike")->transform();
-    p.standAndLookAt({bike.position().x, bike.position().z + 0.5f}, "bicycle/bike");
-    p.tap("rideButton");
-    w.stepSeconds(0.6f);
+    getOn(w);
     ASSERT_TRUE(w.get<InputManager>("bicycle/manager")->playerOnBike);
     std::string error;
     ControlDriver& driver = *w.engine().service<Input>()->controlDriver();
@@ -757,18 +744,13 @@ TEST(Town, ABicycleRiddenAboutTheStreetsStaysUprightAndInTheTown) {
 }
 
 TEST(Town, ContinuingAfterTheBasementIsOpenRestoresTheTownAsItWasLeft) {
-    const std::string dataDir = lt::test::makeTempDir();
+    const Folder data;
     {
-        World w(dataDir);
+        World w(data.path);
         ASSERT_TRUE(w.loadLevel("Town"));
         w.step(5);
+        breakTheFireBox(w);
         Player p(w);
-        w.obj("player")->transform().setPosition({0, 1, -38});  // the cut scene
-        w.stepSeconds(1);
-        p.standAndLookAt({51.2f, -22}, "axe");
-        p.tap("pick/button");
-        p.standAndLookAt({27.8f, 37}, "glass");
-        p.hold("collect/button", 3);
         p.tap("pick/button");
         p.standAndLookAt({27.8f, 37}, "bmtKey");
         p.tap("pick/button");
@@ -778,7 +760,7 @@ TEST(Town, ContinuingAfterTheBasementIsOpenRestoresTheTownAsItWasLeft) {
         w.stepSeconds(1);
     }
     {
-        World again(dataDir);  // the game started again over the same progress (Easy: it restores)
+        World again(data.path);  // the game started again over the same progress (Easy: it restores)
         ASSERT_TRUE(again.loadLevel("Town"));
         again.step(5);
         Problems problems;
@@ -794,6 +776,4 @@ TEST(Town, ContinuingAfterTheBasementIsOpenRestoresTheTownAsItWasLeft) {
         again.stepSeconds(2);
         EXPECT_EQ(problems.lines(), std::vector<std::string>{});
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
 }
