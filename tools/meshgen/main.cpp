@@ -5,34 +5,27 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
+#include "Generator.h"
 #include "MeshGen.h"
 
 namespace fs = std::filesystem;
 using namespace lt;
 
 int main(int argc, char** argv) {
-    fs::path assets = LT_ASSETS_DIR;
-    bool check = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--list") {
-            for (const std::string& n : meshgen::names()) {
-                meshgen::Obj o;
-                meshgen::make(n, o);
-                std::printf("%-17s %5d triangles  %s\n", n.c_str(), o.triangles, o.description.c_str());
-            }
-            return 0;
+    generator::Options options{.out = LT_ASSETS_DIR};
+    if (!generator::readOptions(argc, argv, "lasttrain-meshgen", options)) return 2;
+    if (options.list) {
+        for (const std::string& n : meshgen::names()) {
+            meshgen::Obj o;
+            meshgen::make(n, o);
+            std::printf("%-17s %5d triangles  %s\n", n.c_str(), o.triangles, o.description.c_str());
         }
-        if (a == "--check") check = true;
-        else if (a == "--out" && i + 1 < argc) assets = argv[++i];
-        else {
-            std::fprintf(stderr, "usage: lasttrain-meshgen [--list | --check] [--out DIR]\n");
-            return 2;
-        }
+        return 0;
     }
+    const fs::path& assets = options.out;
+    const bool check = options.check;
     const fs::path dir = assets / "meshes";
     std::error_code ec;
     if (!check) fs::create_directories(dir, ec);
@@ -42,9 +35,7 @@ int main(int argc, char** argv) {
         meshgen::make(n, o);
         const fs::path file = dir / (n + ".obj");
         if (check) {
-            std::ifstream in(file, std::ios::binary);
-            const std::string have((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (have != o.text) {
+            if (generator::readFile(file) != o.text) {
                 std::fprintf(stderr, "%s is stale: run lasttrain-meshgen\n", file.string().c_str());
                 ++failures;
             }

@@ -5,39 +5,26 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "Generator.h"
 #include "runtime/audio/Synth.h"
 
 namespace fs = std::filesystem;
 using namespace lt;
 
-namespace {
-
-int usage() {
-    std::fprintf(stderr, "usage: lasttrain-soundgen [--list | --check] [--out DIR]\n");
-    return 2;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    fs::path out = fs::path(LT_ASSETS_DIR) / "audio";
-    bool check = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--list") {
-            for (const synth::Info& s : synth::catalogue())
-                std::printf("%-14s %5.2f s%s%s  %s\n", s.name, s.seconds, s.loopable ? " loop" : "", s.shipped ? "" : " (not shipped)",
-                            s.description);
-            return 0;
-        }
-        if (a == "--check") check = true;
-        else if (a == "--out" && i + 1 < argc) out = argv[++i];
-        else return usage();
+    generator::Options options{.out = fs::path(LT_ASSETS_DIR) / "audio"};
+    if (!generator::readOptions(argc, argv, "lasttrain-soundgen", options)) return 2;
+    if (options.list) {
+        for (const synth::Info& s : synth::catalogue())
+            std::printf("%-14s %5.2f s%s%s  %s\n", s.name, s.seconds, s.loopable ? " loop" : "", s.shipped ? "" : " (not shipped)",
+                        s.description);
+        return 0;
     }
+    const fs::path& out = options.out;
+    const bool check = options.check;
     std::error_code ec;
     if (!check) fs::create_directories(out, ec);
     int failures = 0;
@@ -55,9 +42,7 @@ int main(int argc, char** argv) {
         total += wav.size();
         const fs::path file = out / (std::string(s.name) + ".wav");
         if (check) {
-            std::ifstream in(file, std::ios::binary);
-            const std::vector<uint8_t> have((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (have != wav) {
+            if (generator::readFile(file) != std::string(wav.begin(), wav.end())) {
                 std::fprintf(stderr, "%s differs from the generator's output: run lasttrain-soundgen\n", file.string().c_str());
                 ++failures;
             }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Generator.h"
 #include "TextureGen.h"
 #include "runtime/render/Image.h"
 
@@ -15,11 +16,6 @@ namespace fs = std::filesystem;
 using namespace lt;
 
 namespace {
-
-int usage() {
-    std::fprintf(stderr, "usage: lasttrain-texgen [--list | --check] [--out DIR]\n");
-    return 2;
-}
 
 /// Whether the PNG at `file` holds exactly `want`.
 bool same(const fs::path& file, const texgen::Picture& want, const fs::path& root) {
@@ -31,23 +27,19 @@ bool same(const fs::path& file, const texgen::Picture& want, const fs::path& roo
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path assets = LT_ASSETS_DIR;
-    bool check = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--list") {
-            for (const std::string& n : texgen::names()) {
-                texgen::Surface s;
-                texgen::make(n, s);
-                std::printf("%-10s %4d×%-4d %s  %s\n", n.c_str(), s.albedo.width, s.albedo.height, s.normal.rgba.empty() ? "      " : "+normal",
-                            s.description.c_str());
-            }
-            return 0;
+    generator::Options options{.out = LT_ASSETS_DIR};
+    if (!generator::readOptions(argc, argv, "lasttrain-texgen", options)) return 2;
+    if (options.list) {
+        for (const std::string& n : texgen::names()) {
+            texgen::Surface s;
+            texgen::make(n, s);
+            std::printf("%-10s %4d×%-4d %s  %s\n", n.c_str(), s.albedo.width, s.albedo.height, s.normal.rgba.empty() ? "      " : "+normal",
+                        s.description.c_str());
         }
-        if (a == "--check") check = true;
-        else if (a == "--out" && i + 1 < argc) assets = argv[++i];
-        else return usage();
+        return 0;
     }
+    const fs::path& assets = options.out;
+    const bool check = options.check;
     const fs::path dir = assets / "textures";
     std::error_code ec;
     if (!check) fs::create_directories(dir, ec);
