@@ -21,11 +21,6 @@
 namespace lt::bot {
 
 namespace {
-float wrap(float degrees) {
-    while (degrees > 180) degrees -= 360;
-    while (degrees < -180) degrees += 360;
-    return degrees;
-}
 constexpr float kMaxDragPixels = 45;  // a quick thumb: about 200 degrees a second at the default sensitivity
 }  // namespace
 

@@ -22,6 +22,13 @@ class Control;
 
 namespace lt::bot {
 
+/// An angle in degrees brought into -180 to 180: the shorter way to turn.
+inline float wrap(float degrees) {
+    while (degrees > 180) degrees -= 360;
+    while (degrees < -180) degrees += 360;
+    return degrees;
+}
+
 class Body {
 public:
     explicit Body(Engine& engine);

@@ -9,6 +9,7 @@
 #include "runtime/core/Engine.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Log.h"
+#include "runtime/input/Replay.h"
 #include "runtime/physics/Collider.h"
 #include "runtime/render/MeshRenderer.h"
 #include "runtime/ui/Controls.h"
@@ -18,28 +19,12 @@ namespace lt::bot {
 
 namespace {
 
-float wrap(float degrees) {
-    while (degrees > 180) degrees -= 360;
-    while (degrees < -180) degrees += 360;
-    return degrees;
-}
-
 float flat(Vec3 a, Vec3 b) { return glm::distance(Vec2(a.x, a.z), Vec2(b.x, b.z)); }
 
 std::string fmt(Vec3 p) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "(%.1f, %.1f, %.1f)", double(p.x), double(p.y), double(p.z));
     return buf;
-}
-
-bool compare(double a, const std::string& op, double b) {
-    const bool eq = std::abs(a - b) <= 1e-4 * std::max(1.0, std::abs(b));
-    if (op == "==") return eq;
-    if (op == "!=") return !eq;
-    if (op == "<") return a < b && !eq;
-    if (op == "<=") return a < b || eq;
-    if (op == ">") return a > b && !eq;
-    return a > b || eq;
 }
 
 constexpr float kArrive = 0.35f;     // a route's corner counts as reached this near (m)
@@ -892,13 +877,13 @@ bool Bot::check(const Condition& c) const {
             const GameObject* a = m_body.object(c.a);
             const GameObject* b = m_body.object(c.b);
             if (!a || !b || !a->activeInHierarchy() || !b->activeInHierarchy()) return false;
-            return compare(glm::distance(a->transform().position(), b->transform().position()), c.op, c.number);
+            return compareNumbers(glm::distance(a->transform().position(), b->transform().position()), c.op, c.number);
         }
         case K::Size: {
             const GameObject* a = m_body.object(c.a);
-            return a && a->activeInHierarchy() && compare(m_body.sizeOf(*a), c.op, c.number);
+            return a && a->activeInHierarchy() && compareNumbers(m_body.sizeOf(*a), c.op, c.number);
         }
-        case K::Sound: return compare(m_body.heard(c.a), c.op, c.number);
+        case K::Sound: return compareNumbers(m_body.heard(c.a), c.op, c.number);
         case K::Scene: return m_body.sceneName() == c.a;
     }
     return false;

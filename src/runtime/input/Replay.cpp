@@ -17,6 +17,16 @@
 
 namespace lt {
 
+bool compareNumbers(double a, const std::string& op, double b) {
+    const bool eq = std::abs(a - b) <= 1e-4 * std::max(1.0, std::abs(b));
+    if (op == "==") return eq;
+    if (op == "!=") return !eq;
+    if (op == "<") return a < b && !eq;
+    if (op == "<=") return a < b || eq;
+    if (op == ">") return a > b && !eq;
+    return a > b || eq;  // ">="
+}
+
 namespace {
 
 using Words = std::vector<std::string>;
@@ -103,16 +113,6 @@ std::string joinFrom(const Words& w, size_t from) {
     std::string s;
     for (size_t i = from; i < w.size(); ++i) s += (i > from ? " " : "") + w[i];
     return s;
-}
-
-bool compareNumbers(double a, const std::string& op, double b) {
-    const bool eq = std::abs(a - b) <= 1e-4 * std::max(1.0, std::abs(b));
-    if (op == "==") return eq;
-    if (op == "!=") return !eq;
-    if (op == "<") return a < b && !eq;
-    if (op == "<=") return a < b || eq;
-    if (op == ">") return a > b && !eq;
-    return a > b || eq;  // ">="
 }
 
 // Equality of field values: numbers within a small tolerance, lists element by element.

@@ -16,6 +16,10 @@ namespace lt {
 
 class Engine;
 
+/// Compares two numbers as a script's expectations do: `op` is ==, !=, <, <=, > or >=, and the two
+/// count as equal within 1e-4 of the larger of 1 and |b|.
+bool compareNumbers(double a, const std::string& op, double b);
+
 /// One line of a script, split into words ("quoted text" is one word and keeps its quotes).
 struct ReplayLine {
     int number = 0;  ///< 1-based line number in the file
