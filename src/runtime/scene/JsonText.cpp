@@ -61,10 +61,10 @@ std::string lineColumn(std::string_view text, size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
-/// The offset of the first array or object opened deeper than `maxDepth`, or npos. Strings are
-/// skipped with their escapes; the parser judges everything else afterwards.
-size_t tooDeepAt(std::string_view text, size_t maxDepth) {
-    size_t depth = 0;
+/// The first offset in `text` outside strings (skipped with their escapes) where `stop(offset)` holds,
+/// or npos.
+template <class Stop>
+size_t firstOutsideStrings(std::string_view text, Stop stop) {
     bool inString = false;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -73,30 +73,30 @@ size_t tooDeepAt(std::string_view text, size_t maxDepth) {
             else if (c == '"') inString = false;
         } else if (c == '"') {
             inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) return i;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
+        } else if (stop(i)) {
+            return i;
         }
     }
     return std::string_view::npos;
 }
 
+/// The offset of the first array or object opened deeper than `maxDepth`, or npos. The parser judges
+/// everything else afterwards.
+size_t tooDeepAt(std::string_view text, size_t maxDepth) {
+    size_t depth = 0;
+    return firstOutsideStrings(text, [&](size_t i) {
+        const char c = text[i];
+        if (c == '[' || c == '{') return ++depth > maxDepth;
+        if ((c == ']' || c == '}') && depth > 0) --depth;
+        return false;
+    });
+}
+
 /// Where the number literal `literal` (outside strings) first appears, or npos.
 size_t numberAt(std::string_view text, std::string_view literal) {
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (text.compare(i, literal.size(), literal) == 0 && (i == 0 || std::string_view("[:, \t\r\n").find(text[i - 1]) != std::string_view::npos)) {
-            return i;
-        }
-    }
-    return std::string_view::npos;
+    return firstOutsideStrings(text, [&](size_t i) {
+        return text.compare(i, literal.size(), literal) == 0 && (i == 0 || std::string_view("[:, \t\r\n").find(text[i - 1]) != std::string_view::npos);
+    });
 }
 
 }  // namespace
