@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "runtime/core/Log.h"
@@ -28,6 +29,17 @@ struct Folder {
     ~Folder() { fs::remove_all(path); }
 };
 
+/// A store of its own in a fresh folder, with the log kept off the console.
+struct OpenStore {
+    Folder folder;
+    std::unique_ptr<Store> store;
+    OpenStore() {
+        Log::setStderr(false);
+        std::string err;
+        store = Store::open(folder.path, err);
+    }
+};
+
 void writeBundle(Store& s, int i) {
     s.setInt("BasementOpen", 1);
     s.setInt("SavePlayerPos", 1);
@@ -37,10 +49,8 @@ void writeBundle(Store& s, int i) {
 }
 
 void BM_CommitMilestone(benchmark::State& state) {
-    Log::setStderr(false);
-    Folder f;
-    std::string err;
-    auto s = Store::open(f.path, err);
+    OpenStore fresh;
+    Store* s = fresh.store.get();
     int i = 0;
     for (auto _ : state) {
         writeBundle(*s, ++i);
@@ -76,14 +86,12 @@ void BM_CommitRawSqlite(benchmark::State& state) {
 BENCHMARK(BM_CommitRawSqlite)->Unit(benchmark::kMicrosecond);
 
 void BM_CommitWhileLocked(benchmark::State& state) {
-    Log::setStderr(false);
-    Folder f;
-    std::string err;
-    auto s = Store::open(f.path, err);
+    OpenStore fresh;
+    Store* s = fresh.store.get();
     writeBundle(*s, 0);
     s->commit();
     sqlite3* other = nullptr;
-    sqlite3_open((f.path + "/progress.db").c_str(), &other);
+    sqlite3_open((fresh.folder.path + "/progress.db").c_str(), &other);
     sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     int i = 0;
     for (auto _ : state) {
@@ -97,10 +105,8 @@ void BM_CommitWhileLocked(benchmark::State& state) {
 BENCHMARK(BM_CommitWhileLocked)->Unit(benchmark::kMillisecond);
 
 void BM_BackupAtLevelStart(benchmark::State& state) {
-    Log::setStderr(false);
-    Folder f;
-    std::string err;
-    auto s = Store::open(f.path, err);
+    OpenStore fresh;
+    Store* s = fresh.store.get();
     int i = 0;
     for (auto _ : state) {
         writeBundle(*s, ++i);  // a change, so the level start has something to copy
