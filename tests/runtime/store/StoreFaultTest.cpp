@@ -55,6 +55,13 @@ struct Game {
 /// The Yard's progress after the basement: what a player has to lose.
 const std::map<std::string, int> kSaved = {
     {"BasementOpen", 1}, {"SavePlayerPos", 1}, {"SavePlayerScale", 1}, {"YorbNoM", 2}, {"D2", 2}, {"D7", 7}, {"Scene", 2}};
+/// That progress and the two keys a run writes on while saving fails, once both have got out.
+const std::map<std::string, int> kSavedAndBoth = [] {
+    auto keys = kSaved;
+    keys["PutTrainPart"] = 1;
+    keys["PutLiver"] = 1;
+    return keys;
+}();
 
 class StoreFaultTest : public ::testing::Test {
 protected:
@@ -285,10 +292,7 @@ TEST_F(StoreFaultTest, AFullDiskAtTheStartKeepsTheSaveAndSavesOnceThereIsRoom) {
         game->engine.shutdown();
         game.reset();
 
-        auto expected = kSaved;
-        expected["PutTrainPart"] = 1;
-        expected["PutLiver"] = 1;
-        EXPECT_EQ(reopened(), expected);
+        EXPECT_EQ(reopened(), kSavedAndBoth);
         lt::test::undoFolderFault(dir);
     }
 }
@@ -426,10 +430,7 @@ TEST_F(StoreFaultTest, ALockHeldByAnotherProgramNeverHoldsUpAFrame) {
     EXPECT_EQ(game->store->problem(), Store::Problem::None);
     game->engine.shutdown();
     game.reset();
-    auto expected = kSaved;
-    expected["PutTrainPart"] = 1;
-    expected["PutLiver"] = 1;
-    EXPECT_EQ(reopened(), expected);
+    EXPECT_EQ(reopened(), kSavedAndBoth);
 }
 
 // While saving fails, frames that write nothing still try again now and then, so the last changes get
@@ -478,10 +479,7 @@ TEST_F(StoreFaultTest, ADamagedFileInAReadOnlyFolderPlaysOnWithTheBackup) {
             EXPECT_EQ(game->store->unsavedCount(), 0);
             EXPECT_EQ(movedAside(), 1);
         }
-        auto expected = kSaved;
-        expected["PutTrainPart"] = 1;
-        expected["PutLiver"] = 1;
-        EXPECT_EQ(reopened(), expected);
+        EXPECT_EQ(reopened(), kSavedAndBoth);
     });
 }
 
