@@ -20,6 +20,14 @@ namespace {
 
 Json at(float x, float y, float z) { return Json::array({x, y, z}); }
 
+/// The Bicycle template at the origin, its manager getting the level's player on and off (with
+/// `manager`'s further fields).
+Json bicycle(Json manager = Json::object()) {
+    manager["player"] = "#/player";
+    return {{"id", "bicycle"}, {"template", "Bicycle"}, {"position", at(0, 0, 0)},
+            {"overrides", {{"manager", {{"components", {component("InputManager", manager)}}}}}}};
+}
+
 struct Town : ::testing::Test {
     World w;
     void load(std::vector<Json> objs) {
@@ -30,6 +38,22 @@ struct Town : ::testing::Test {
         w.step();
     }
     void key(const char* name, bool down) { w.engine().service<Input>()->queueKey(name, down); }
+    /// A key pressed for one frame.
+    void tapKey(const char* name) {
+        key(name, true);
+        w.step();
+        key(name, false);
+    }
+    void holdKey(const char* name, float seconds) {
+        key(name, true);
+        w.stepSeconds(seconds);
+        key(name, false);
+    }
+    /// E: on or off the bicycle, and the 0.6 s that takes.
+    void toggleRide() {
+        tapKey("E");
+        w.stepSeconds(0.6f);
+    }
     void walkTo(Vec3 p) {
         w.obj("player")->transform().setPosition(p);
         w.step(3);
@@ -39,38 +63,27 @@ struct Town : ::testing::Test {
 }  // namespace
 
 TEST_F(Town, GetOnTheBicycleRideItAndGetOffBesideIt) {
-    load({{{"id", "bicycle"}, {"template", "Bicycle"}, {"position", at(0, 0, 0)},
-           {"overrides", {{"manager", {{"components", {component("InputManager", {{"player", "#/player"}, {"enableObj", {"#/hud"}}})}}}}}}},
-          object("hud")});
+    load({bicycle({{"enableObj", {"#/hud"}}}), object("hud")});
     w.stepSeconds(0.5f);  // the bicycle settles on its wheels
     walkTo({0, 1.1f, 0.5f});
     ASSERT_TRUE(w.get<InputManager>("bicycle/manager")->isPlayerEntered);
-    key("E", true);
-    w.step();
-    key("E", false);
-    w.stepSeconds(0.6f);
+    toggleRide();
     EXPECT_TRUE(w.get<InputManager>("bicycle/manager")->playerOnBike);
     EXPECT_FALSE(w.obj("player")->activeSelf());
     EXPECT_FALSE(w.obj("hud")->activeSelf());
     EXPECT_TRUE(w.obj("bicycle/ridingCam")->activeSelf());
 
     const Vec3 start = w.obj("bicycle/bike")->transform().position();
-    key("W", true);
-    w.stepSeconds(3);
-    key("W", false);
+    holdKey("W", 3);
     const Transform& bike = w.obj("bicycle/bike")->transform();
     EXPECT_GT(glm::distance(bike.position(), start), 3) << "pedalled away";
     EXPECT_GT(bike.up().y, 0.9f) << "upright";
     const Transform& cam = w.obj("bicycle/ridingCam")->transform();
     EXPECT_LT(glm::distance(cam.position(), bike.transformPoint({0, 2, -4})), 2.5f) << "the riding camera keeps up";
 
-    key("Space", true);  // brake to a stop, then get off
-    w.stepSeconds(4);
-    key("Space", false);
+    holdKey("Space", 4);  // brake to a stop, then get off
     EXPECT_LT(glm::length(w.get<Rigidbody>("bicycle/bike")->velocity() * Vec3(1, 0, 1)), 1);
-    key("E", true);
-    w.step();
-    key("E", false);
+    tapKey("E");
     EXPECT_LT(glm::distance(w.obj("player")->transform().position(), w.obj("bicycle/getOff")->transform().position()), 0.1f);
     w.stepSeconds(0.6f);
     EXPECT_FALSE(w.get<InputManager>("bicycle/manager")->playerOnBike);
@@ -82,29 +95,19 @@ TEST_F(Town, GetOnTheBicycleRideItAndGetOffBesideIt) {
     // Put down outside the bicycle's zone: E does nothing until the player walks back in.
     w.step(3);
     EXPECT_FALSE(w.get<InputManager>("bicycle/manager")->isPlayerEntered);
-    key("E", true);
-    w.step();
-    key("E", false);
-    w.stepSeconds(0.6f);
+    toggleRide();
     EXPECT_FALSE(w.get<InputManager>("bicycle/manager")->playerOnBike);
     EXPECT_TRUE(w.obj("player")->activeSelf());
     walkTo(w.obj("bicycle/bike")->transform().position() + Vec3(0, 0.35f, 0.5f));
-    key("E", true);
-    w.step();
-    key("E", false);
-    w.stepSeconds(0.6f);
+    toggleRide();
     EXPECT_TRUE(w.get<InputManager>("bicycle/manager")->playerOnBike);
 }
 
 TEST_F(Town, TheBicyclePedalledDownALongRoadTopsOutAtNineMetresASecond) {
-    load({{{"id", "bicycle"}, {"template", "Bicycle"}, {"position", at(0, 0, 0)},
-           {"overrides", {{"manager", {{"components", {component("InputManager", {{"player", "#/player"}})}}}}}}}});
+    load({bicycle()});
     w.stepSeconds(0.5f);
     walkTo({0, 1.1f, 0.5f});
-    key("E", true);
-    w.step();
-    key("E", false);
-    w.stepSeconds(0.6f);
+    toggleRide();
     ASSERT_TRUE(w.get<InputManager>("bicycle/manager")->playerOnBike);
     key("W", true);
     float fastest = 0;
@@ -155,9 +158,7 @@ TEST_F(Town, TheFoodStorePutsFoodOutAndAPointIsServed) {
 }
 
 TEST_F(Town, OnAPhoneTheBikeButtonGetsOnAndTheRidingPadPedalsSteersAndBrakes) {
-    load({{{"id", "bicycle"}, {"template", "Bicycle"}, {"position", at(0, 0, 0)},
-           {"overrides", {{"manager", {{"components", {component("InputManager", {{"player", "#/player"}, {"disableObj", {"#/bicycle/ridingCam", "#/pad/ridingPad"}}})}}}}}}},
-          {{"id", "pad"}, {"template", "BicycleControls"}}});
+    load({bicycle({{"disableObj", {"#/bicycle/ridingCam", "#/pad/ridingPad"}}}), {{"id", "pad"}, {"template", "BicycleControls"}}});
     Fingers f(w.engine());
     w.stepSeconds(0.5f);
     EXPECT_FALSE(w.obj("pad/ridingPad")->activeSelf());
@@ -195,20 +196,13 @@ TEST_F(Town, OnAPhoneTheBikeButtonGetsOnAndTheRidingPadPedalsSteersAndBrakes) {
 
 TEST_F(Town, StoppedAgainstAWallTheRiderGetsOffOnTheOtherSideNotInsideTheWall) {
     // The getting-off point lies 2.2 m to the bicycle's right: a wall stands there.
-    load({{{"id", "bicycle"}, {"template", "Bicycle"}, {"position", at(0, 0, 0)},
-           {"overrides", {{"manager", {{"components", {component("InputManager", {{"player", "#/player"}})}}}}}}},
+    load({bicycle(),
           object("wall", {component("BoxCollider")}, {{"layer", "Wall"}, {"position", at(2.2f, 1.5f, 0)}, {"scale", at(0.6f, 3, 6)}})});
     w.stepSeconds(0.5f);
     walkTo({0, 1.1f, 0.5f});
-    key("E", true);
-    w.step();
-    key("E", false);
-    w.stepSeconds(0.6f);
+    toggleRide();
     ASSERT_TRUE(w.get<InputManager>("bicycle/manager")->playerOnBike);
-    key("E", true);
-    w.step();
-    key("E", false);
-    w.stepSeconds(0.6f);
+    toggleRide();
     ASSERT_FALSE(w.get<InputManager>("bicycle/manager")->playerOnBike);
     const Vec3 bike = w.obj("bicycle/bike")->transform().position();
     const Vec3 right = w.obj("bicycle/bike")->transform().right();
