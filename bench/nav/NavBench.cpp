@@ -15,18 +15,12 @@
 #include "runtime/nav/NavMeshAgent.h"
 #include "runtime/nav/NavService.h"
 
+#include "NavFixture.h"
+
 using namespace lt;
+using lt::test::addBox;
 
 namespace {
-
-void addBox(TriangleMesh& m, Vec3 lo, Vec3 hi) {
-    const uint32_t base = static_cast<uint32_t>(m.vertices.size());
-    for (int i = 0; i < 8; ++i) m.vertices.push_back({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
-    const uint32_t faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
-                                   {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
-    for (const auto& f : faces)
-        for (uint32_t v : f) m.indices.push_back(base + v);
-}
 
 // A ramp rising along +x from `lo` to `hi`.
 void addRamp(TriangleMesh& m, Vec3 lo, Vec3 hi) {
