@@ -24,14 +24,14 @@ try {
   await page.waitForFunction(() => window.Module && Module.ltScene === 'MainMenu', null, { timeout: 120_000 });
   await until(async () => !(await rect('logo')) && rect('play'));
   await page.waitForTimeout(1500);
-  await page.screenshot({ path: out + '/web-menu.png' });
+  await page.screenshot({ path: out + '/web-menu.png', scale: 'css' });  // CSS pixels: a picture for the docs, not 2 MB of grain
   await tap('play');
   await tap('easy');
   await page.waitForFunction(() => Module.ltScene === 'Town', null, { timeout: 180_000 });
   await page.waitForTimeout(3000);
   await tap('moveHelp/close').catch(() => {});  // the first lesson's panel
   await page.waitForTimeout(4000);
-  await page.screenshot({ path: out + '/web-town.png' });
+  await page.screenshot({ path: out + '/web-town.png', scale: 'css' });
 } finally {
   await browser.close();
 }
