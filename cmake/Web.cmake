@@ -77,6 +77,9 @@ lt_web_library(PkgConfig::SNDFILE INCLUDE include LIBS libsndfile.a)
 lt_web_find(LT_WEB_RECAST lib/libRecast.a)
 if(LT_WEB_RECAST)
   set(LT_WEB_NAVIGATION ON)
+  # A build folder first configured without the library links Debian's headers in here; left in
+  # place they would shadow the built library's own (another version) and the link would fail.
+  file(REMOVE "${LT_WEB_INCLUDE}/recastnavigation")
   set(LT_WEB_NAVIGATION_JSON true)
   foreach(lib Recast Detour DetourCrowd DetourTileCache)
     lt_web_library(RecastNavigation::${lib} INCLUDE include LIBS lib${lib}.a)
