@@ -34,5 +34,5 @@ export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache
 if [ "${LT_WEB_SCRIPT:-}" = screenshots ]; then
   node tests/web/screenshots.mjs "$ROOT/${1:?an output folder}"
 else
-  node --test --test-reporter=spec tests/web/browser.test.mjs
+  node --test --test-reporter=tap tests/web/browser.test.mjs  # TAP: a line per check, plain text in a CI log
 fi
