@@ -736,7 +736,11 @@ struct Renderer::Gpu {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
                      GL_STATIC_DRAW);
         e.indexCount = static_cast<GLsizei>(m.indices.size());
-        for (GLuint a = 3; a < 11; ++a) glEnableVertexAttribArray(a);
+        // The instance attributes advance once per instance; only where they start changes per batch.
+        for (GLuint a = 3; a < 11; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
         glBindVertexArray(0);
         return e;
     }
@@ -887,11 +891,9 @@ void Renderer::Gpu::drawBatches(Program& p, std::span<const DrawBatch> batches, 
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         const size_t base = b.first * sizeof(DrawInstance);
-        for (GLuint a = 0; a < 8; ++a) {
+        for (GLuint a = 0; a < 8; ++a)
             glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
                                   reinterpret_cast<void*>(base + a * sizeof(Vec4)));
-            glVertexAttribDivisor(3 + a, 1);
-        }
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
         ++st.drawCalls;
         ++st.batches;
