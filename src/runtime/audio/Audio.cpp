@@ -109,10 +109,10 @@ uint32_t Audio::start(AudioSource& s, const std::shared_ptr<AudioClip>& clip, fl
         p.object = &s.gameObject();
         p.position = s.transform().position();
         p.volume = std::clamp(s.volume * volumeScale, 0.0f, 1.0f);
-        p.heard = gainOf(s, volumeScale) * distanceGain(state);
+        p.heard = state.gain * distanceGain(state);
         p.loop = loop;
         p.oneShot = oneShot;
-        p.gain = gainOf(s, volumeScale);
+        p.gain = state.gain;
         m_plays.push_back(std::move(p));
     }
     if (voice && !m_observers.empty()) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -436,6 +437,14 @@ GLuint link(const std::string& defines, std::initializer_list<const char*> vs, s
     return p;
 }
 
+/// Linear filtering and the given wrap for the texture bound to GL_TEXTURE_2D.
+void linearSampling(GLint wrap) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
 /// A linked program and the uniform locations asked of it so far.
 struct Program {
     GLuint id = 0;
@@ -475,10 +484,7 @@ struct Target {
             glGenTextures(1, &texture);
             glBindTexture(GL_TEXTURE_2D, texture);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            linearSampling(GL_CLAMP_TO_EDGE);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
         } else {
             glGenRenderbuffers(1, &color);
@@ -511,10 +517,7 @@ struct ShadowMap {
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, s, s, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        linearSampling(GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glGenFramebuffers(1, &fbo);
@@ -596,10 +599,10 @@ struct Renderer::Gpu {
 
     /// Draws one camera's view into `fbo` (`w` × `h`); `target` is the texture behind it, if any.
     void drawCamera(const Graphics& g, const Camera& cam, FramePlan& plan, GLuint fbo, int w, int h, const Texture* target,
-                    double time, RenderStats& st);
+                    RenderStats& st);
     void drawShadowMaps(const FramePlan& plan, RenderStats& st);
     void drawSky(const Graphics& g, const FramePlan& plan, int height, RenderStats& st);
-    void drawBatches(Program& p, const std::vector<DrawBatch>& batches, const std::vector<DrawInstance>& instances,
+    void drawBatches(Program& p, std::span<const DrawBatch> batches, const std::vector<DrawInstance>& instances,
                      const Texture* target, GLuint fbo, int w, int h, bool depthOnly, RenderStats& st);
     /// Shows the 3D view drawn at the render scale (and multisampled) in the window.
     void present(const RenderStats& st, bool effects, double time);
@@ -733,7 +736,11 @@ struct Renderer::Gpu {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
                      GL_STATIC_DRAW);
         e.indexCount = static_cast<GLsizei>(m.indices.size());
-        for (GLuint a = 3; a < 11; ++a) glEnableVertexAttribArray(a);
+        // The instance attributes advance once per instance; only where they start changes per batch.
+        for (GLuint a = 3; a < 11; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
         glBindVertexArray(0);
         return e;
     }
@@ -752,11 +759,7 @@ struct Renderer::Gpu {
             e.drawn = false;
             glGenTextures(1, &e.tex);
             glBindTexture(GL_TEXTURE_2D, e.tex);
-            const GLint wrap = t->repeat && !rt ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            linearSampling(t->repeat && !rt ? GL_REPEAT : GL_CLAMP_TO_EDGE);
             if (rt) {
                 e.width = rt->width;
                 e.height = rt->height;
@@ -823,7 +826,7 @@ void Renderer::finish() { glFinish(); }
 
 // --- Passes --------------------------------------------------------------------------------------------
 
-void Renderer::Gpu::drawBatches(Program& p, const std::vector<DrawBatch>& batches, const std::vector<DrawInstance>& instances,
+void Renderer::Gpu::drawBatches(Program& p, std::span<const DrawBatch> batches, const std::vector<DrawInstance>& instances,
                                 const Texture* target, GLuint fbo, int w, int h, bool depthOnly, RenderStats& st) {
     if (instances.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
@@ -831,13 +834,22 @@ void Renderer::Gpu::drawBatches(Program& p, const std::vector<DrawBatch>& batche
                  GL_STREAM_DRAW);
     BatchBlend blending = BatchBlend::Opaque;
     if (!depthOnly) glDisable(GL_BLEND);
+    // The uniforms set per batch, looked up again only when the program changes.
+    struct {
+        GLint flipV, additive, hasTex, hasNormalMap, hasEmissionMap;
+    } u{};
+    auto use = [&u](Program& q) {
+        u = {q["uFlipV"], q["uAdditive"], q["uHasTex"], q["uHasNormalMap"], q["uHasEmissionMap"]};
+    };
     Program* current = &p;
+    use(p);
     for (const DrawBatch& b : batches) {
         if (depthOnly) {
             Program& want = b.cutout ? depthCutout : depth;
             if (&want != current) {
                 current = &want;
                 glUseProgram(want.id);
+                use(want);
             }
         } else if (b.blend != blending) {
             blending = b.blend;
@@ -853,7 +865,7 @@ void Renderer::Gpu::drawBatches(Program& p, const std::vector<DrawBatch>& batche
             // Glows are seen from either side (a billboard may wind either way round).
             if (blending == BatchBlend::Additive) glDisable(GL_CULL_FACE);
             else glEnable(GL_CULL_FACE);
-            glUniform1f((*current)["uAdditive"], blending == BatchBlend::Additive ? 1.0f : 0.0f);
+            glUniform1f(u.additive, blending == BatchBlend::Additive ? 1.0f : 0.0f);
         }
         // A camera never samples the texture it is drawing into.
         const bool textured = b.texture && b.texture.get() != target;
@@ -865,25 +877,23 @@ void Renderer::Gpu::drawBatches(Program& p, const std::vector<DrawBatch>& batche
         if (!depthOnly) {
             bind(1, b.normalMap, flatNormal);
             bind(2, b.emissionMap, white);
-            glUniform1f((*current)["uHasTex"], textured ? 1.0f : 0.0f);
-            glUniform1f((*current)["uHasNormalMap"], b.normalMap ? 1.0f : 0.0f);
-            glUniform1f((*current)["uHasEmissionMap"], b.emissionMap ? 1.0f : 0.0f);
+            glUniform1f(u.hasTex, textured ? 1.0f : 0.0f);
+            glUniform1f(u.hasNormalMap, b.normalMap ? 1.0f : 0.0f);
+            glUniform1f(u.hasEmissionMap, b.emissionMap ? 1.0f : 0.0f);
         }
         glActiveTexture(GL_TEXTURE0);
         if (textured && b.texture->isRenderTarget) {
             glBindFramebuffer(GL_FRAMEBUFFER, fbo);  // creating render-texture storage rebinds
             glViewport(0, 0, w, h);
         }
-        glUniform1f((*current)["uFlipV"], textured && b.texture->isRenderTarget ? 1.0f : 0.0f);
+        glUniform1f(u.flipV, textured && b.texture->isRenderTarget ? 1.0f : 0.0f);
         const Gpu::MeshEntry& m = meshFor(b.mesh);
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         const size_t base = b.first * sizeof(DrawInstance);
-        for (GLuint a = 0; a < 8; ++a) {
+        for (GLuint a = 0; a < 8; ++a)
             glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
                                   reinterpret_cast<void*>(base + a * sizeof(Vec4)));
-            glVertexAttribDivisor(3 + a, 1);
-        }
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
         ++st.drawCalls;
         ++st.batches;
@@ -894,7 +904,7 @@ void Renderer::Gpu::drawBatches(Program& p, const std::vector<DrawBatch>& batche
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         glEnable(GL_CULL_FACE);
-        glUniform1f((*current)["uAdditive"], 0.0f);
+        glUniform1f(u.additive, 0.0f);
     }
 }
 
@@ -987,8 +997,7 @@ void Renderer::Gpu::drawSky(const Graphics& g, const FramePlan& plan, int height
 }
 
 void Renderer::Gpu::drawCamera(const Graphics& g, const Camera& cam, FramePlan& plan, GLuint fbo, int w, int h,
-                               const Texture* target, double time, RenderStats& st) {
-    (void)time;
+                               const Texture* target, RenderStats& st) {
     ++st.cameras;
     st.visible += plan.visible;
     st.culled += plan.culled;
@@ -1071,7 +1080,7 @@ void Renderer::Gpu::drawCamera(const Graphics& g, const Camera& cam, FramePlan& 
 
     // Opaque batches, then the sky where nothing was drawn, then the see-through ones over both.
     const auto firstSeeThrough = std::find_if(plan.batches.begin(), plan.batches.end(), [](const DrawBatch& b) { return b.transparent; });
-    const std::vector<DrawBatch> opaque(plan.batches.begin(), firstSeeThrough), seeThrough(firstSeeThrough, plan.batches.end());
+    const std::span<const DrawBatch> opaque(plan.batches.begin(), firstSeeThrough), seeThrough(firstSeeThrough, plan.batches.end());
     drawBatches(p, opaque, plan.instances, target, fbo, w, h, false, st);
     if (cam.clearFlags == CameraClearFlags::Skybox) {
         drawSky(g, plan, h, st);
@@ -1268,8 +1277,8 @@ void Renderer::render() {
         const auto p0 = std::chrono::steady_clock::now();
         planFrame(*graphics, *c, static_cast<float>(e.width) / static_cast<float>(e.height), scratch, time, false);
         st.planMs += msSince(p0);
-        gpu.drawCamera(*graphics, *c, scratch, e.fbo, e.width, e.height, t.get(), time, st);
-        gpu.textures[t.get()].drawn = true;
+        gpu.drawCamera(*graphics, *c, scratch, e.fbo, e.width, e.height, t.get(), st);
+        e.drawn = true;
     }
 
     if (offscreen) gpu.scene.ensure(st.sceneWidth, st.sceneHeight, st.msaa, true, st.effects && st.msaa == 0);
@@ -1280,7 +1289,7 @@ void Renderer::render() {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (size_t i = 0; i < screen.size(); ++i)
-        gpu.drawCamera(*graphics, *screen[i], gpu.plans[i], sceneFbo, st.sceneWidth, st.sceneHeight, nullptr, time, st);
+        gpu.drawCamera(*graphics, *screen[i], gpu.plans[i], sceneFbo, st.sceneWidth, st.sceneHeight, nullptr, st);
     if (offscreen) {
         gpu.present(st, st.effects, time);
         if (st.effects) ++st.drawCalls;
