@@ -20,11 +20,9 @@
 // LOOK_EXTRA=DIR (where the replay is written: each build's site serves it as /extra/look.replay),
 // LOOK_SHOTS=DIR (one picture per place and build, at the first quality of the first round: the canvas
 // of the frame after a place's timed frames), LOOK_JSON=FILE (every frame's figures), LT_CHROMIUM (the browser).
-import { createRequire } from 'node:module';
 import { writeFileSync, mkdirSync } from 'node:fs';
 
-const require = createRequire(new URL('../../tests/web/package.json', import.meta.url));
-const { chromium } = require('playwright-core');
+import { launchChromium } from '../../tests/web/chromium.mjs';
 
 const builds = process.argv.slice(2).map((a) => {
   const i = a.indexOf('=');
@@ -114,11 +112,7 @@ const median = (a) => { const s = [...a].sort((x, y) => x - y); const m = s.leng
 
 const said = {};
 async function run(build, quality, shotDir) {
-  const browser = await chromium.launch({
-    executablePath: process.env.LT_CHROMIUM || '/usr/bin/chromium', headless: true,
-    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-           '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-frame-rate-limit', '--disable-gpu-vsync'],
-  });
+  const browser = await launchChromium(['--disable-frame-rate-limit', '--disable-gpu-vsync']);
   try {
     const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
     const page = await context.newPage();

@@ -5,7 +5,7 @@
 // No page may log an error. Run by tests/web/run.sh, which serves build/web and sets LT_WEB_URL.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { chromium } from 'playwright-core';
+import { launchChromium, rect as rectOf, tapControl as tapOn, waitFor as waitUntil } from './chromium.mjs';
 
 const url = process.env.LT_WEB_URL;
 const shots = process.env.LT_WEB_SHOTS || '';  // a folder: the menu and the town are saved there
@@ -22,26 +22,9 @@ async function open(path) {
   build = await page.evaluate(() => Module.ltBuild || {});
 }
 
-/** The rect of the UI object with this level id in CSS pixels, or null while it is hidden. */
-async function rect(id) {
-  return JSON.parse(await page.evaluate((i) => Module.ccall('lt_web_rect', 'string', ['string'], [i]), id));
-}
-
-async function waitFor(what, fn, timeout = 60_000) {
-  const start = Date.now();
-  for (;;) {
-    const v = await fn();
-    if (v) return v;
-    if (Date.now() - start > timeout) throw new Error('timed out waiting for ' + what);
-    await page.waitForTimeout(100);
-  }
-}
-
-/** A finger on the screen: a real touch event at the centre of the control. */
-async function tapControl(id) {
-  const r = await waitFor('#' + id + ' on screen', () => rect(id));
-  await page.touchscreen.tap(r.x + r.w / 2, r.y + r.h / 2);
-}
+const rect = (id) => rectOf(page, id);
+const waitFor = (what, fn, timeout) => waitUntil(page, what, fn, timeout);
+const tapControl = (id) => tapOn(page, id);
 
 /** How many distinct colours a screenshot holds (read back through a 2D canvas in the page). */
 async function colours(png) {
@@ -92,12 +75,7 @@ async function playReplay(path) {
 
 describe('the game in a phone browser', () => {
   before(async () => {
-    browser = await chromium.launch({
-      executablePath: process.env.LT_CHROMIUM || '/usr/bin/chromium',
-      headless: true,
-      args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-             '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'],
-    });
+    browser = await launchChromium(['--autoplay-policy=user-gesture-required']);
     // A phone on its side: touch, a mobile viewport and no mouse. One pixel per CSS pixel keeps the
     // software renderer quick; the replay's positions were taken on a 1280x720 screen.
     context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1, isMobile: true,
