@@ -1079,8 +1079,10 @@ void Renderer::Gpu::drawCamera(const Graphics& g, const Camera& cam, FramePlan& 
     }
 
     // Opaque batches, then the sky where nothing was drawn, then the see-through ones over both.
-    const auto firstSeeThrough = std::find_if(plan.batches.begin(), plan.batches.end(), [](const DrawBatch& b) { return b.transparent; });
-    const std::span<const DrawBatch> opaque(plan.batches.begin(), firstSeeThrough), seeThrough(firstSeeThrough, plan.batches.end());
+    // (A pointer and a count: the browser build's libc++ has no span from two iterators.)
+    const std::span<const DrawBatch> all(plan.batches.data(), plan.batches.size());
+    const size_t opaqueCount = std::find_if(all.begin(), all.end(), [](const DrawBatch& b) { return b.transparent; }) - all.begin();
+    const std::span<const DrawBatch> opaque = all.first(opaqueCount), seeThrough = all.subspan(opaqueCount);
     drawBatches(p, opaque, plan.instances, target, fbo, w, h, false, st);
     if (cam.clearFlags == CameraClearFlags::Skybox) {
         drawSky(g, plan, h, st);
