@@ -209,8 +209,8 @@ _LOOKS = [
     ("cakePostLamp", lambda o: None),
 ]
 
-def _look_for(id):
-    for pattern, make in _LOOKS:
+def _look_for(id, looks=_LOOKS):
+    for pattern, make in looks:
         if pattern.endswith("*") and id.startswith(pattern[:-1]) or pattern == id:
             return make
     return None
@@ -223,9 +223,8 @@ _STATION_LOOKS = [("ground", lambda o: GRASS), ("platform", lambda o: PLATFORM),
 def dress_station(parts):
     """The station backdrop's surfaces, and ballast under its line."""
     for o in walk_objects(parts):
-        for pattern, make in _STATION_LOOKS:
-            if (pattern.endswith("*") and o.get("id", "").startswith(pattern[:-1]) or pattern == o.get("id")) and _renderer(o):
-                _wear(o, make(o))
+        make = _look_for(o.get("id", ""), _STATION_LOOKS)
+        if make and _renderer(o): _wear(o, make(o))
     parts.append(vis("ballast", "cube", GRAVEL, [20, 0.01, 59.5], scale=[200, 0.02, 3.4]))
     parts.append(vis("stationName", "cube", sign(7, "#403020"), [0, 2.4, 51.0], scale=[3.0, 0.375, 0.05]))
     for x in (-1.3, 1.3): parts.append(vis("stationNamePost%d" % (x > 0), "cylinder", RUST("#505860", 0.5), [x, 1.2, 51.0], scale=[0.08, 1.2, 0.08]))

@@ -14,7 +14,7 @@ COLUMN = 400   # the two columns' middles, left and right of the box's middle
 ROWS = [230, 140, 50, -40, -130, -220]  # row heights inside the box (canvas units)
 
 
-def _call(op): return {"target": "#" + ROOT_ID, "component": "Settings", "call": op}
+def _call(op): return call(ROOT_ID, "Settings", op)
 
 
 def _slider_row(id, x, y, label, lo, hi, value, handler):
@@ -64,14 +64,13 @@ def settings_page():
            children=[text("backLabel", [0.5, 0.5], [0, 0], [360, 90], "Back", fs=40)])])
     panel = ui("panel", [0, 0], [0, 0], [0, 0], [c("Image", color="#05070dcc"), c("ModalPanel")], amax=[1, 1], active=False,
                children=[box])
-    ref_of = lambda id, t: {"ref": "#" + id, "component": t}
-    settings = c("Settings", sensitivitySlider=ref_of("sensitivitySlider", "Slider"), sensitivityTextUI=ref_of("sensitivityValue", "Text"),
-                 graphicsSlider=ref_of("graphicsSlider", "Slider"), graphicsSettingsTextUI=ref_of("graphicsValue", "Text"),
-                 lookYSlider=ref_of("lookYSlider", "Slider"), lookYTextUI=ref_of("lookYValue", "Text"),
-                 invertLookTextUI=ref_of("invertLookLabel", "Text"), leftHandedTextUI=ref_of("leftHandedLabel", "Text"),
-                 captionsTextUI=ref_of("captionsLabel", "Text"), reducedFlashesTextUI=ref_of("reducedFlashesLabel", "Text"),
-                 musicSlider=ref_of("musicSlider", "Slider"), musicTextUI=ref_of("musicValue", "Text"),
-                 effectsSlider=ref_of("effectsSlider", "Slider"), effectsTextUI=ref_of("effectsValue", "Text"),
+    settings = c("Settings", sensitivitySlider=ref("sensitivitySlider", "Slider"), sensitivityTextUI=ref("sensitivityValue", "Text"),
+                 graphicsSlider=ref("graphicsSlider", "Slider"), graphicsSettingsTextUI=ref("graphicsValue", "Text"),
+                 lookYSlider=ref("lookYSlider", "Slider"), lookYTextUI=ref("lookYValue", "Text"),
+                 invertLookTextUI=ref("invertLookLabel", "Text"), leftHandedTextUI=ref("leftHandedLabel", "Text"),
+                 captionsTextUI=ref("captionsLabel", "Text"), reducedFlashesTextUI=ref("reducedFlashesLabel", "Text"),
+                 musicSlider=ref("musicSlider", "Slider"), musicTextUI=ref("musicValue", "Text"),
+                 effectsSlider=ref("effectsSlider", "Slider"), effectsTextUI=ref("effectsValue", "Text"),
                  panel="#panel")
     page = ui(ROOT_ID, [0, 0], [0, 0], [0, 0], [settings], amax=[1, 1], children=[panel])
     page["comment"] = ("The settings page of the main menu and of the town's pause panel: look sensitivity and the look's "

@@ -667,13 +667,9 @@ bool make(const std::string& name, Surface& out) {
         {"brick", brick},         {"plaster", plaster},   {"wood", wood},           {"asphalt", asphalt},
         {"kerb", kerb},           {"grass", grass},       {"gravel", gravel},       {"rust", rust},
         {"rooftiles", rooftiles}, {"platform", platform}, {"concrete", concrete},   {"bark", bark},
-        {"leaves", leaves},       {"door", door},         {"windows", windows},     {"glow", glow},
-        {"fence", fence},         {"paint", paint},       {"ui/plate", uiPlate},    {"ui/vignette", uiVignette},
-        {"ui/loading", uiLoading}};
-    if (name == "signs") {
-        out = signs();
-        return true;
-    }
+        {"leaves", leaves},       {"door", door},         {"windows", windows},     {"signs", signs},
+        {"glow", glow},           {"fence", fence},       {"paint", paint},         {"ui/plate", uiPlate},
+        {"ui/vignette", uiVignette}, {"ui/loading", uiLoading}};
     auto it = makers.find(name);
     if (it == makers.end()) return false;
     out = it->second();

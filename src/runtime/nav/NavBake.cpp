@@ -71,6 +71,10 @@ std::string range(const SettingKey& k) {
     return (k.whole ? "a whole number from " : "a number from ") + num(k.lo) + " to " + num(k.hi);
 }
 
+/// The cells a tile's field reaches past its edges: the agent's radius (the walkable area is eroded by
+/// it) and three more. The settings, the bake and its budget all measure a tile with it.
+int tileBorder(const NavBakeSettings& s) { return static_cast<int>(std::ceil(s.agentRadius / s.cellSize)) + 3; }
+
 }  // namespace
 
 NavBakeSettings NavBakeSettings::fromJson(const Json& section, ReadContext* ctx) {
@@ -112,7 +116,7 @@ NavBakeSettings NavBakeSettings::fromJson(const Json& section, ReadContext* ctx)
         }
         s.agentHeight = 3 * s.cellHeight;
     }
-    const int border = static_cast<int>(std::ceil(s.agentRadius / s.cellSize)) + 3;
+    const int border = tileBorder(s);
     if (s.tileSize + 2 * border > 255) {
         if (ctx) {
             ScopedPointer p(*ctx, "tileSize");
@@ -422,7 +426,7 @@ std::string metres(double v) {
 /// then voxelises; a triangle that alone covers more than the budget is refused at once.
 bool affordable(const TriangleMesh& mesh, Vec3 bmin, Vec3 bmax, const NavBakeSettings& s, std::string& error) {
     const double cs = s.cellSize, ch = s.cellHeight;
-    const int border = static_cast<int>(std::ceil(s.agentRadius / s.cellSize)) + 3;
+    const int border = tileBorder(s);
     const double ex = static_cast<double>(bmax.x) - bmin.x, ey = static_cast<double>(bmax.y) - bmin.y,
                  ez = static_cast<double>(bmax.z) - bmin.z;
     const double tileWorld = s.tileSize * cs;
@@ -612,7 +616,7 @@ std::unique_ptr<BakedNavMesh> bakeNavMesh(const TriangleMesh& mesh, const NavBak
     const int walkableHeight = static_cast<int>(std::ceil(s.agentHeight / ch));
     const int walkableClimb = static_cast<int>(std::floor(s.agentClimb / ch));
     const int walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cs));
-    const int border = walkableRadius + 3;
+    const int border = tileBorder(s);
     const int fieldSize = ts + 2 * border;
     const float tileWorld = static_cast<float>(ts) * cs;
     if (!affordable(mesh, bmin, bmax, s, error)) return nullptr;
