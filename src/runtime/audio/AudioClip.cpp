@@ -1,6 +1,8 @@
 #include "runtime/audio/AudioClip.h"
 
 #include <filesystem>
+#include <mutex>
+#include <unordered_map>
 
 #include <sndfile.h>
 
@@ -76,6 +78,37 @@ std::shared_ptr<AudioClip> AudioClip::synthesize(const Json& d, std::string& err
     return clip;
 }
 
+namespace {
+
+/// A generated clip, made once while any clip of the same descriptor is alive: a level that names a
+/// sound both with a caption and without (a door's creak, the train's horn) holds two clips, and the
+/// second is a copy of the first's samples with its own caption rather than a second synthesis.
+std::shared_ptr<AudioClip> synthesizeOnce(const Json& descriptor, std::string caption, std::string& error) {
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::weak_ptr<AudioClip>> made;
+    const std::string key = descriptor.dump();
+    std::shared_ptr<AudioClip> clip;
+    {
+        std::lock_guard lock(mutex);
+        clip = made[key].lock();
+    }
+    if (clip) {
+        if (clip->caption == caption) return clip;
+        auto copy = std::make_shared<AudioClip>(*clip);
+        copy->caption = std::move(caption);
+        return copy;
+    }
+    clip = AudioClip::synthesize(descriptor, error);
+    if (!clip) return nullptr;
+    clip->caption = std::move(caption);
+    std::lock_guard lock(mutex);
+    std::erase_if(made, [](const auto& entry) { return entry.second.expired(); });
+    made[key] = clip;
+    return clip;
+}
+
+}  // namespace
+
 std::shared_ptr<AudioClip> AssetTraits<AudioClip>::load(const Json& value, const std::string& assetsDir, std::string& error) {
     // {"file": path} or {"synth": …}, either with a "caption": the words shown while the clip plays.
     if (value.is_object() && (value.contains("caption") || value.contains("file"))) {
@@ -96,13 +129,12 @@ std::shared_ptr<AudioClip> AssetTraits<AudioClip>::load(const Json& value, const
                 return nullptr;
             }
             clip = load(rest["file"], assetsDir, error);
-        } else {
-            clip = AudioClip::synthesize(rest, error);
+            if (clip) clip->caption = std::move(caption);
+            return clip;
         }
-        if (clip) clip->caption = std::move(caption);
-        return clip;
+        return synthesizeOnce(rest, std::move(caption), error);
     }
-    if (value.is_object()) return AudioClip::synthesize(value, error);
+    if (value.is_object()) return synthesizeOnce(value, "", error);
     if (!value.is_string()) {
         error = "expected a sound file under assets/ (\"audio/bell.wav\") or a generated clip {\"synth\": \"bell\"}";
         return nullptr;
