@@ -109,7 +109,7 @@ void Hints::CloseWalkthrough() {
 }
 
 void Hints::request(bool& pending) {
-    const bool adReady = admediation && admediation->rewardedAd && admediation->rewardedAd->canShowAd();
+    const bool adReady = rewardedAdReady();
     if (admediation) admediation->ShowRewardedAd();
     pending = true;
     timer = 0;
@@ -118,6 +118,8 @@ void Hints::request(bool& pending) {
     m_offline = app && app->internetReachability() == Reachability::NotReachable;
     enterOffer(m_offline || !admediation ? Offer::FreeWait : Offer::LookingForAd);
 }
+
+bool Hints::rewardedAdReady() const { return admediation && admediation->rewardedAd && admediation->rewardedAd->canShowAd(); }
 
 void Hints::enterOffer(Offer o) {
     m_offer = o;
@@ -135,7 +137,7 @@ void Hints::updateOffer() {
     }
     m_offerTime += time().unscaledDeltaTime;
     if (m_offer == Offer::LookingForAd) {
-        if (admediation && admediation->rewardedAd && admediation->rewardedAd->canShowAd()) {
+        if (rewardedAdReady()) {
             enterOffer(Offer::None);
             admediation->ShowRewardedAd();
             return;

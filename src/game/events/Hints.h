@@ -87,6 +87,7 @@ private:
     /// Where a request without a ready ad stands: waiting for one to load, or for its free hint.
     enum class Offer { None, LookingForAd, FreeWait };
     void enterOffer(Offer o);
+    bool rewardedAdReady() const;
     void updateOffer();
     Offer m_offer = Offer::None;
     float m_offerTime = 0;  // real seconds in the present offer state

@@ -46,15 +46,17 @@ void Captions::update() {
     std::erase_if(m_heard, [&](const Heard& h) { return !(audio && audio->playing(h.voice)) && now - h.since >= minSeconds; });
     const AudioListener* ears = audio ? audio->listener() : nullptr;
     const Vec3 ear = ears ? ears->transform().position() : Vec3(0);
-    const Quat facing = ears ? ears->transform().rotation() : Quat(1, 0, 0, 0);
+    const Quat toEars = ears ? glm::inverse(ears->transform().rotation()) : Quat(1, 0, 0, 0);
+    // Off, the lines stay hidden and nothing is worded (the sounds heard are still kept, so that
+    // switching captions on names those still playing).
     size_t shown = 0;
-    for (auto it = m_heard.rbegin(); it != m_heard.rend() && shown < lines.size(); ++it, ++shown) {
+    for (auto it = m_heard.rbegin(); isOn && it != m_heard.rend() && shown < lines.size(); ++it, ++shown) {
         Text* t = lines[shown].get();
         if (!t) continue;
         // A source that moves (an officer's steps) is placed where it is now, as the player turns.
         const Vec3 at = it->object ? it->object->transform().position() : it->position;
-        t->text = line(it->caption, glm::inverse(facing) * (at - ear), it->placed);
-        if (isOn != t->gameObject().activeSelf()) t->gameObject().setActive(isOn);
+        t->text = line(it->caption, toEars * (at - ear), it->placed);
+        if (!t->gameObject().activeSelf()) t->gameObject().setActive(true);
     }
     for (size_t i = shown; i < lines.size(); ++i)
         if (Text* t = lines[i].get(); t && t->gameObject().activeSelf()) t->gameObject().setActive(false);

@@ -85,18 +85,15 @@ void Settings::LookYSlider() {
     if (auto* look = firstPersonMobileController.get()) look->cameraSensitivityY = v;
 }
 
-void Settings::MusicSlider() {
-    if (Slider* slider = musicSlider.get()) {
-        progressStore(*this).setInt(keys::kMusicVolume, static_cast<int>(std::lround(slider->value)));
-        applyVolumes(static_cast<int>(std::lround(slider->value)), progressStore(*this).getInt(keys::kEffectsVolume, kDefaultVolume));
-    }
-}
+void Settings::MusicSlider() { storeVolume(musicSlider, keys::kMusicVolume); }
+void Settings::EffectsSlider() { storeVolume(effectsSlider, keys::kEffectsVolume); }
 
-void Settings::EffectsSlider() {
-    if (Slider* slider = effectsSlider.get()) {
-        progressStore(*this).setInt(keys::kEffectsVolume, static_cast<int>(std::lround(slider->value)));
-        applyVolumes(progressStore(*this).getInt(keys::kMusicVolume, kDefaultVolume), static_cast<int>(std::lround(slider->value)));
-    }
+void Settings::storeVolume(const Ref<Slider>& slider, const char* key) {
+    Slider* s = slider.get();
+    if (!s) return;
+    Store& store = progressStore(*this);
+    store.setInt(key, static_cast<int>(std::lround(s->value)));
+    applyVolumes(store.getInt(keys::kMusicVolume, kDefaultVolume), store.getInt(keys::kEffectsVolume, kDefaultVolume));
 }
 
 void Settings::applyVolumes(int music, int effects) {

@@ -86,6 +86,8 @@ private:
     void applySwitch(const char* key, bool on);
     void toggle(const char* key);
     void applyVolumes(int music, int effects);
+    /// A volume slider moved: stores its whole percent under `key` and applies both volumes.
+    void storeVolume(const Ref<Slider>& slider, const char* key);
 };
 
 }  // namespace lt::game
